@@ -1,0 +1,23 @@
+// buffer: the 32-bit image record every picture, the render buffer and the screen use,
+// with PNG/JPEG loading and PNM frame writing. Pixel words are 0xAARRGGBB.
+#pragma once
+
+#include <cstdint>
+
+// Largest picture side the loader accepts; larger headers are refused before allocating.
+constexpr int32_t buffer_max_side = 16384;
+
+struct buffer {
+    uint32_t *pixels; // width * height words, row by row from the top, no gap
+    int32_t width;    // pixels per row
+    int32_t height;   // number of rows
+};
+
+// Allocates a record and a zero-filled pixel block (every word 0).
+buffer *buffer_new(int32_t width, int32_t height);
+// Releases the pixel block, then the record; null does nothing.
+void buffer_free(buffer *buf);
+// Reads a PNG or JPEG file (told by its signature, not its name). Null on any failure.
+buffer *buffer_load(const char *path);
+// Writes a binary PNM (P6) frame; failures are silent, a null buffer does nothing.
+void buffer_save(const buffer *buf, const char *path);

@@ -1,0 +1,18 @@
+// mp3: the soundtrack streams, decoded one device buffer ahead and mixed in the audio callback.
+#pragma once
+
+#include <cstdint>
+
+// The callback's user data: the production's start-time and volume tables.
+struct mp3_userdata {
+    int32_t *time;   // start of each stream on the music's time line, ms
+    int32_t *volume; // 256 = unchanged level, 0 = silent or ended
+};
+
+// Opens one stream: reads the file whole and decodes one device buffer ahead.
+// 0 on success, -1 when the file cannot be opened or yields no sound.
+int openmp3(const char *path, int32_t buffersize, int32_t startms);
+// SDL's audio callback: mixes every active stream into stream (len bytes).
+void playmp3(void *userdata, uint8_t *stream, int len);
+// Ends every stream and releases its memory.
+void closemp3();
