@@ -9,6 +9,10 @@ struct mp3_userdata {
     int32_t *volume; // 256 = unchanged level, 0 = silent or ended
 };
 
+extern int32_t numfiles;       // streams opened; closemp3 sets it back to 0
+extern int32_t played;         // bytes delivered to the device since the last openmp3
+extern int32_t starttimereset; // 0 until the callback's first call has set starttc, then 1
+
 // Opens one stream: reads the file whole and decodes one device buffer ahead.
 // 0 on success, -1 when the file cannot be opened or yields no sound.
 int openmp3(const char *path, int32_t buffersize, int32_t startms);
