@@ -1,0 +1,190 @@
+// main: the program — options, start-up order, the frame loop with the timeline and the effect
+// walk, the offline mode and shutdown. Every fatal start-up failure prints one "Couldn't" line
+// and exits with status 1.
+
+#include "runtime/main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "music/mp3.h"
+#include "runtime/platform.h"
+
+int32_t curtime = 0;
+int32_t quit = 0;
+int32_t timelinepos = 0;
+effectlistentry *effectlist = nullptr;
+int32_t curframe = 0;
+std::atomic<int32_t> starttc{0};
+buffer screenbuffer = {nullptr, 0, 0};
+
+constexpr int32_t offline_step_ms = 40;      // time per frame in the offline mode
+constexpr int audio_frequency = 44100;       // Hz
+constexpr int audio_channels = 2;
+constexpr int audio_samples = 4096;          // sample frames per device buffer
+constexpr size_t frame_name_size = 10;       // "%.4d.pnm" and its terminator
+constexpr int32_t path_size = 256;
+
+void timeline_walk(const timelinerow *table, int32_t *pos, int32_t time)
+{
+    while (table[*pos].function && time >= table[*pos].time) {
+        table[*pos].function();
+        (*pos)++;
+    }
+}
+
+// True when the surface is 4 bytes per pixel, 0x00RRGGBB, with rows exactly screenwidth apart,
+// so the effects can draw straight into it.
+static bool surface_is_plain(const SDL_Surface *surface)
+{
+    const SDL_PixelFormat *f = surface->format;
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u &&
+           f->Bmask == 0x000000ffu && surface->pitch == 4 * screenwidth && surface->w == screenwidth &&
+           surface->h == screenheight;
+}
+
+// A fatal start-up failure once the audio device is open: close it first, so the audio
+// thread is gone before the process exits.
+[[noreturn]] static void fail_with_audio_open(bool audio_open)
+{
+    if (audio_open)
+        SDL_CloseAudio();
+    exit(1);
+}
+
+int SDL_main(int argc, char *argv[])
+{
+    Uint32 videoflags = SDL_FULLSCREEN;
+    bool waitformouse = false;
+    mp3_userdata userdata = {nullptr, nullptr};
+    SDL_AudioSpec desired;
+    SDL_AudioSpec obtained;
+    memset(&desired, 0, sizeof desired);
+    memset(&obtained, 0, sizeof obtained);
+    desired.freq = audio_frequency;
+    desired.format = AUDIO_S16LSB;
+    desired.channels = audio_channels;
+    desired.silence = 0;
+    desired.samples = audio_samples;
+    desired.size = 0;
+    desired.callback = playmp3;
+    desired.userdata = &userdata;
+
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--windowed") == 0)
+            videoflags = SDL_DOUBLEBUF;
+        else if (strcmp(argv[i], "--waitformouse") == 0)
+            waitformouse = true;
+        else
+            fprintf(stderr, "Unsupported command line argument %s\n", argv[i]);
+    }
+
+    production_startup();
+
+    // Let the flip wait for the display: no tearing, no core spinning. The user may override.
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        exit(1);
+    }
+
+    bool audio_open = false;
+    if (!savetodisk) {
+        userdata.time = production_mp3_time;
+        userdata.volume = production_mp3_volume;
+        if (SDL_OpenAudio(&desired, &obtained) < 0) {
+            fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+            exit(1);
+        }
+        audio_open = true;
+        char path[path_size];
+        for (int32_t i = 0; i < production_mp3_files; i++) {
+            snprintf(path, sizeof path, "data/%s", production_mp3_filename[i]);
+            if (openmp3(path, static_cast<int32_t>(obtained.size), 0) != 0) {
+                fprintf(stderr, "Couldn't open MP3 file data/%s\n", production_mp3_filename[i]);
+                fail_with_audio_open(audio_open);
+            }
+        }
+    }
+
+    SDL_Surface *screen = SDL_SetVideoMode(screenwidth, screenheight, 32, videoflags);
+    if (!screen) {
+        fprintf(stderr, "Couldn't set %dx%dx32 video mode: %s\n", screenwidth, screenheight, SDL_GetError());
+        fail_with_audio_open(audio_open);
+    }
+    SDL_WM_SetCaption(production_window_title, production_window_title);
+    SDL_ShowCursor(0);
+
+    if (waitformouse) {
+        SDL_Event event;
+        event.type = 0;
+        while (event.type != SDL_MOUSEBUTTONDOWN)
+            SDL_WaitEvent(&event);
+    }
+
+    // Draw straight into the surface when it has our pixel layout; otherwise into a buffer of
+    // our own that is converted into the surface before each flip.
+    buffer *ownscreen = nullptr;
+    SDL_Surface *ownsurface = nullptr;
+    if (surface_is_plain(screen)) {
+        screenbuffer.pixels = static_cast<uint32_t *>(screen->pixels);
+    } else {
+        ownscreen = buffer_new(screenwidth, screenheight);
+        ownsurface = SDL_CreateRGBSurfaceFrom(ownscreen->pixels, screenwidth, screenheight, 32, 4 * screenwidth,
+                                              0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0);
+        screenbuffer.pixels = ownscreen->pixels;
+    }
+    screenbuffer.width = screenwidth;
+    screenbuffer.height = screenheight;
+
+    int32_t start = platform_ticks();
+    starttc.store(start, std::memory_order_relaxed);
+    srand(static_cast<unsigned>(start));
+
+    if (!savetodisk)
+        SDL_PauseAudio(0);
+
+    while (!quit) {
+        if (savetodisk)
+            curtime += offline_step_ms;
+        else
+            curtime = static_cast<int32_t>(static_cast<uint32_t>(platform_ticks()) -
+                                           static_cast<uint32_t>(starttc.load(std::memory_order_relaxed)));
+
+        timeline_walk(timeline, &timelinepos, curtime);
+        effectlist_run(effectlist, curtime);
+
+        if (savetodisk) {
+            char name[frame_name_size];
+            snprintf(name, sizeof name, "%.4d.pnm", curframe);
+            buffer_save(&screenbuffer, name);
+            curframe++;
+        }
+
+        if (ownsurface)
+            SDL_BlitSurface(ownsurface, nullptr, screen, nullptr);
+        SDL_Flip(screen);
+
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)
+                quit = 1;
+            else if (event.type == SDL_QUIT)
+                quit = 1;
+        }
+    }
+
+    if (!savetodisk)
+        SDL_CloseAudio();
+    if (ownsurface)
+        SDL_FreeSurface(ownsurface);
+    buffer_free(ownscreen);
+    SDL_Quit();
+    if (!savetodisk)
+        closemp3();
+    production_shutdown();
+    return 0;
+}
