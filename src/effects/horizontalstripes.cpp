@@ -1,0 +1,49 @@
+// horizontalstripes: darkens a rectangle of a buffer in place through a mask with one byte per
+// row: 0 blacks the row out, 255 leaves it, others scale its colour by (m + 1) / 256.
+// Owns its parameter record and the mask; no allocation while drawing.
+
+#include "effects/effect.h"
+#include "effects/pixel.h"
+
+#include <cstdlib>
+
+// Mask bytes that leave a row untouched and that black it out.
+constexpr uint8_t stripes_keep = 255;
+constexpr uint8_t stripes_black = 0;
+
+void horizontalstripes_new(effect *e)
+{
+    e->run = horizontalstripes_run;
+    e->params = nullptr;
+    e->create = horizontalstripes_new;
+    e->destroy = horizontalstripes_free;
+    e->data = calloc(1, sizeof(stripes_data));
+}
+
+void horizontalstripes_run(void *data, int32_t)
+{
+    const stripes_data *d = static_cast<const stripes_data *>(data);
+    if (d->height <= 0 || d->width <= 0)
+        return;
+    const int32_t width = d->width;
+    for (int32_t j = 0; j < d->height; j++) {
+        const uint32_t m = d->mask[j];
+        if (m == stripes_keep)
+            continue;
+        uint32_t *row = d->dst->pixels + static_cast<intptr_t>(d->y + j) * d->dst->width + d->x;
+        if (m == stripes_black) {
+            for (int32_t i = 0; i < width; i++)
+                row[i] = pixel_alpha_opaque;
+        } else {
+            for (int32_t i = 0; i < width; i++)
+                row[i] = pixel_scale(row[i], m + 1) | pixel_alpha_opaque;
+        }
+    }
+}
+
+void horizontalstripes_free(effect *e)
+{
+    stripes_data *d = static_cast<stripes_data *>(e->data);
+    free(d->mask);
+    free(d);
+}

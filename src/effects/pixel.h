@@ -1,0 +1,27 @@
+// pixel: word-wide channel arithmetic on 0xAARRGGBB pixels shared by the effect kinds.
+// Each helper works on all colour channels of a word at once and is written for the vectoriser.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t pixel_alpha_opaque = 0xFF000000; // alpha byte 255
+constexpr uint32_t pixel_red_blue = 0x00FF00FF;     // the two channels one multiply can carry
+constexpr uint32_t pixel_green = 0x0000FF00;
+
+// Each colour channel times weight (0..257) >> 8. A channel product stays below 2^16, so red and
+// blue share one multiply without reaching into each other.
+static inline uint32_t pixel_scale(uint32_t p, uint32_t weight)
+{
+    return ((((p & pixel_red_blue) * weight) >> 8) & pixel_red_blue) |
+           ((((p & pixel_green) * weight) >> 8) & pixel_green);
+}
+
+// Saturating add of the colour channels: min(255, (a & 0xFE) + (b & 0xFE) + 1), alpha 0xFF.
+// Bits 8, 16 and 24 of the masked sum are the carries out of blue, green and red; the mask word
+// turns each into 0xFF for a carried channel and 0x01 for any other.
+static inline uint32_t pixel_add(uint32_t a, uint32_t b)
+{
+    const uint32_t sum = (a & 0xFEFEFE) + (b & 0xFEFEFE);
+    const uint32_t m = ((((sum & 0x1010100) | 0x80808000) - 0x1010100) ^ 0xFFFFFFFF) >> 7;
+    return sum | m | pixel_alpha_opaque;
+}

@@ -1,0 +1,45 @@
+// verticalstripes: darkens a rectangle of a buffer in place through a mask with one byte per
+// column: 0 blacks the column out, 255 leaves it, others scale its colour by (m + 1) / 256.
+// Owns its parameter record and the mask; no allocation while drawing.
+
+#include "effects/effect.h"
+#include "effects/pixel.h"
+
+#include <cstdlib>
+
+// Mask byte that leaves a pixel untouched, alpha included.
+constexpr uint8_t stripes_keep = 255;
+
+void verticalstripes_new(effect *e)
+{
+    e->run = verticalstripes_run;
+    e->params = nullptr;
+    e->create = verticalstripes_new;
+    e->destroy = verticalstripes_free;
+    e->data = calloc(1, sizeof(stripes_data));
+}
+
+void verticalstripes_run(void *data, int32_t)
+{
+    const stripes_data *d = static_cast<const stripes_data *>(data);
+    if (d->height <= 0 || d->width <= 0)
+        return;
+    const uint8_t *mask = d->mask;
+    const int32_t width = d->width;
+    for (int32_t j = 0; j < d->height; j++) {
+        uint32_t *row = d->dst->pixels + static_cast<intptr_t>(d->y + j) * d->dst->width + d->x;
+        for (int32_t i = 0; i < width; i++) {
+            // Byte 0 needs no case of its own: a weight of 1 scales every channel to 0.
+            const uint32_t m = mask[i];
+            const uint32_t p = row[i];
+            row[i] = m == stripes_keep ? p : pixel_scale(p, m + 1) | pixel_alpha_opaque;
+        }
+    }
+}
+
+void verticalstripes_free(effect *e)
+{
+    stripes_data *d = static_cast<stripes_data *>(e->data);
+    free(d->mask);
+    free(d);
+}
