@@ -1,0 +1,160 @@
+// VKr-ostrel01: the opening scene. Four title pictures fade in and slide into a colour band
+// whose edge lines close in, on a render buffer cleared every frame; from 7376 ms the pictures
+// jump to a common random height and a random vertical blur smears the screen.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "scenes/scene.h"
+#include "scenes/scenes.h"
+
+constexpr int32_t jitter_after = 7375;          // ms; pictures jump and the blur grows after this
+constexpr int32_t fade_length = 4096;           // ms of the pictures' linear fades
+constexpr uint32_t line_color = 0xfffcf8ec;     // the band's two light edge lines
+constexpr uint32_t band_color = 0xff494335;     // the band between them
+constexpr int32_t band_ease_ms = 3500;          // the lines close in over this time
+
+// Vertical offset drawn by the "assembly.png" copy this frame; the later copies reuse it.
+static int32_t rand_01 = 0;
+
+// Root-sine ease: 0 at t = 0, 1 at t = T.
+static double ease_01(int32_t t, int32_t T)
+{
+    return sqrt(sin(t * scene_pi * 0.5 / T));
+}
+
+static void params_01_copy_assembly(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = std::max(time, 0);
+    d->alpha = static_cast<uint8_t>(t < fade_length ? t / 24 : 192);
+    if (t > jitter_after) {
+        int32_t r = rand() % 100;
+        rand_01 = r;
+        d->dsty = 130 + r;
+    }
+    d->dstx = t < 3000 ? static_cast<int32_t>(158 - 150 * ease_01(t, 3000)) : 8;
+}
+
+static void params_01_copy_colon(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = std::max(time, 0);
+    d->alpha = static_cast<uint8_t>(t < fade_length ? t / 48 : 96);
+    if (t > jitter_after)
+        d->dsty = 130 + rand_01;
+}
+
+static void params_01_copy_y2k(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = std::max(time, 500); // holds the start of the slide until 500 ms
+    int32_t u = t - 500;
+    d->alpha = static_cast<uint8_t>(u < fade_length ? u / 32 : 128);
+    if (t > jitter_after)
+        d->dsty = 130 + rand_01;
+    d->dstx = t < 4000 ? static_cast<int32_t>(132 * ease_01(t, 4000) + 8) : 140;
+}
+
+static void params_01_copy_helsinki(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = std::max(time, 1000); // holds the start of the slide until 1000 ms
+    int32_t u = t - 1000;
+    d->alpha = static_cast<uint8_t>(u < fade_length ? u / 24 : 170);
+    if (t > jitter_after)
+        d->dsty = 150 + rand_01;
+    d->dstx = t < 6000 ? static_cast<int32_t>(250 * ease_01(t, 6000) + 92) : 342;
+}
+
+static void params_01_add_top(void *data, int32_t time)
+{
+    add_data *d = static_cast<add_data *>(data);
+    int32_t t = std::max(time, 0);
+    d->y = t < band_ease_ms ? static_cast<int32_t>(60 * ease_01(t, band_ease_ms) + 45) : 105;
+}
+
+static void params_01_add_bottom(void *data, int32_t time)
+{
+    add_data *d = static_cast<add_data *>(data);
+    int32_t t = std::max(time, 0);
+    d->y = t < band_ease_ms ? static_cast<int32_t>(240 - 60 * ease_01(t, band_ease_ms)) : 180;
+}
+
+// The band fills the rows strictly between the two lines; its height uses the stored y.
+static void params_01_add_middle(void *data, int32_t time)
+{
+    add_data *d = static_cast<add_data *>(data);
+    int32_t t = std::max(time, 0);
+    if (t < band_ease_ms) {
+        double e = ease_01(t, band_ease_ms);
+        d->y = static_cast<int32_t>(60 * e + 46);
+        d->height = static_cast<int32_t>(240 - 60 * e - d->y);
+    } else {
+        d->y = 106;
+        d->height = 74;
+    }
+}
+
+// Reads the global time itself: the bound of the random size grows by one every 8 ms.
+static void params_01_verticalblur(void *data, int32_t time)
+{
+    blur_data *d = static_cast<blur_data *>(data);
+    d->size = time > jitter_after ? rand() % ((time - jitter_after) / 8 + 1) + 1 : 1;
+}
+
+// A blended picture copy into the render buffer at its own size, alpha 0 until animated.
+static copy_data *add_picture_01(int32_t picture, effect_func params, int32_t dstx, int32_t dsty)
+{
+    copy_data *d = scene_add<copy_data>(copy_new, params);
+    d->src = pictures[picture];
+    d->dst = renderbuffer();
+    d->dstx = dstx;
+    d->dsty = dsty;
+    d->srcwidth = d->dstwidth = d->src->width;
+    d->srcheight = d->dstheight = d->src->height;
+    return d;
+}
+
+static add_data *add_band_01(effect_func params, uint32_t color, int32_t y, int32_t height)
+{
+    add_data *d = scene_add<add_data>(add_new, params);
+    d->dst = renderbuffer();
+    d->color = color;
+    d->x = 0;
+    d->y = y;
+    d->width = renderwidth;
+    d->height = height;
+    return d;
+}
+
+void part_01()
+{
+    scene_begin();
+    buffer *render = renderbuffer();
+
+    blur_data *blur = scene_add<blur_data>(verticalblur_new, params_01_verticalblur);
+    blur->src = render;
+    blur->dst = &screenbuffer;
+    blur->size = 1;
+
+    add_band_01(params_01_add_middle, band_color, 101, 84);
+    add_band_01(params_01_add_bottom, line_color, 185, 1);
+    add_band_01(params_01_add_top, line_color, 100, 1);
+
+    add_picture_01(PIC_HELSINKI_PNG, params_01_copy_helsinki, 320, 188);
+    add_picture_01(PIC_2002_PNG, params_01_copy_y2k, 165, 151);
+    add_picture_01(PIC_COLON_PNG, params_01_copy_colon, 135, 161);
+    add_picture_01(PIC_ASSEMBLY_PNG, params_01_copy_assembly, 10, 150);
+
+    // Replace mode with alpha 0 clears the render buffer to 0 every frame.
+    copy_data *clear = scene_add<copy_data>(copy_new, nullptr);
+    clear->src = render;
+    clear->dst = render;
+    clear->srcwidth = clear->dstwidth = render->width;
+    clear->srcheight = clear->dstheight = render->height;
+    clear->mode = 2;
+    clear->alpha = 0;
+}

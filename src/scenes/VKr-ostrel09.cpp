@@ -1,0 +1,184 @@
+// VKr-ostrel09: the traffic scene, drawn straight onto the screen. A slide show of eight photos
+// with a white flash every 2 s; from 2 s to 4 s the left part is smeared and one set of words
+// shown, from 6 s to 8 s the right part is smeared and another set shown.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "scenes/scene.h"
+#include "scenes/scenes.h"
+
+constexpr int32_t scene_start_09 = 32000; // ms, the scene's row in the timeline
+constexpr int32_t segment_ms = 2000;      // length of one slide-show segment and flash period
+constexpr int32_t scene_end_09 = 8000;    // ms of local time; nothing is written after this
+constexpr int32_t burst_period = 250;     // ms; the slide show's bursts alternate at this rate
+constexpr int32_t burst_on = 61;          // ms of each burst period showing the other photo
+constexpr uint32_t flash_white = 0x00ffffff;
+
+static int32_t localtime_09(int32_t time)
+{
+    return std::max(time - scene_start_09, 0);
+}
+
+// The background photo at local time t < 8000: bursts in the first and third segments,
+// one step every 250 ms in the last quarter of the second and fourth.
+static int32_t trafficbg_picture_09(int32_t t)
+{
+    if (t < 2000)
+        return t % burst_period <= burst_on ? PIC_TRAFFIC2_JPG : PIC_TRAFFIC1_JPG;
+    if (t < 3250)
+        return PIC_TRAFFIC1_JPG;
+    if (t < 3500)
+        return PIC_TRAFFIC2_JPG;
+    if (t < 3750)
+        return PIC_TRAFFIC3_JPG;
+    if (t < 4000)
+        return PIC_TRAFFIC4_JPG;
+    if (t < 6000)
+        return (t - 4000) % burst_period <= burst_on ? PIC_TRAFFIC6_JPG : PIC_TRAFFIC5_JPG;
+    if (t < 7250)
+        return PIC_TRAFFIC5_JPG;
+    if (t < 7500)
+        return PIC_TRAFFIC6_JPG;
+    if (t < 7750)
+        return PIC_TRAFFIC7_JPG;
+    return PIC_TRAFFIC8_JPG;
+}
+
+// Switches the source photo; the source size stays that of "traffic1.jpg".
+static void params_09_copy_trafficbg(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = localtime_09(time);
+    if (t < scene_end_09)
+        d->src = pictures[trafficbg_picture_09(t)];
+}
+
+// Smears columns left of a swinging column from 2 s to 4 s, right of one from 6 s to 8 s.
+static void params_09_horizontalstretch(void *data, int32_t time)
+{
+    stretch_data *d = static_cast<stretch_data *>(data);
+    int32_t t = localtime_09(time);
+    if (t >= scene_end_09)
+        return;
+    if (t >= 2000 && t <= 3999) {
+        int32_t p = static_cast<int32_t>(cos((t - 2000) * scene_pi / 3 / 2000) * 53 + 100);
+        d->position = p;
+        d->length = -p;
+    } else if (t >= 6000) {
+        int32_t p = static_cast<int32_t>(300 - cos((t - 6000) * scene_pi / 3 / 2000) * 53);
+        d->position = p;
+        d->length = d->dst->width - p;
+    } else {
+        d->position = 0;
+        d->length = 0;
+    }
+}
+
+static uint8_t shown_09(int32_t t, int32_t from, int32_t to)
+{
+    return t >= from && t <= to ? 255 : 0;
+}
+
+static void params_09_copy_traffic(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 2000, 3999);
+}
+
+static void params_09_copy_jam(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 2000, 3999);
+}
+
+static void params_09_copy_trafficbullshit1(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 2000, 3999);
+}
+
+static void params_09_copy_instant(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 6000, 7999);
+}
+
+static void params_09_copy_mobility(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 6000, 7999);
+}
+
+static void params_09_copy_trafficbullshit2(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 6000, 7999);
+}
+
+// Fades up to 127 by 1 every 8 ms, then holds at 128, from 2 s to 4 s.
+static void params_09_copy_bullshitwhite(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = localtime_09(time);
+    if (t >= 2000 && t <= 3999) {
+        int32_t a = (t - 2000) / 8;
+        d->alpha = static_cast<uint8_t>(a <= 127 ? a : 128);
+    } else {
+        d->alpha = 0;
+    }
+}
+
+// White flash at the start of every segment, alpha byte falling by one per ms, then colour 0.
+static void params_09_add(void *data, int32_t time)
+{
+    add_data *d = static_cast<add_data *>(data);
+    int32_t phase = localtime_09(time) % segment_ms;
+    d->color = phase <= 255 ? static_cast<uint32_t>(255 - phase) << 24 | flash_white : 0;
+}
+
+// A blended picture copy onto the screen at its own size, alpha 0 until animated.
+static void add_picture_09(int32_t picture, effect_func params, int32_t dstx, int32_t dsty)
+{
+    copy_data *d = scene_add<copy_data>(copy_new, params);
+    d->src = pictures[picture];
+    d->dst = &screenbuffer;
+    d->dstx = dstx;
+    d->dsty = dsty;
+    d->srcwidth = d->dstwidth = d->src->width;
+    d->srcheight = d->dstheight = d->src->height;
+}
+
+void part_09()
+{
+    scene_begin();
+
+    add_data *flash = scene_add<add_data>(add_new, params_09_add);
+    flash->dst = &screenbuffer;
+    flash->color = 0xffffffff;
+    flash->x = 0;
+    flash->y = 0;
+    flash->width = screenbuffer.width;
+    flash->height = screenbuffer.height;
+
+    add_picture_09(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, 6, 234);
+    add_picture_09(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, 6, 36);
+    add_picture_09(PIC_TRAFFICBULLSHIT2_PNG, params_09_copy_trafficbullshit2, 258, 243);
+    add_picture_09(PIC_TRAFFICBULLSHIT1_PNG, params_09_copy_trafficbullshit1, 201, 181);
+    add_picture_09(PIC_MOBILITY_PNG, params_09_copy_mobility, 96, 267);
+    add_picture_09(PIC_INSTANT_PNG, params_09_copy_instant, 24, 267);
+    add_picture_09(PIC_JAM_PNG, params_09_copy_jam, 286, 154);
+    add_picture_09(PIC_TRAFFIC_PNG, params_09_copy_traffic, 200, 154);
+
+    stretch_data *stretch = scene_add<stretch_data>(horizontalstretch_new,
+                                                    params_09_horizontalstretch);
+    stretch->dst = &screenbuffer;
+    stretch->position = 0;
+    stretch->length = 0;
+
+    // The eight photos share one size; the copy scales it to the screen.
+    copy_data *photo = scene_add<copy_data>(copy_new, params_09_copy_trafficbg);
+    photo->src = pictures[PIC_TRAFFIC1_JPG];
+    photo->dst = &screenbuffer;
+    photo->srcwidth = photo->src->width;
+    photo->srcheight = photo->src->height;
+    photo->dstwidth = screenbuffer.width;
+    photo->dstheight = screenbuffer.height;
+    photo->alpha = 255;
+    photo->mode = 2;
+}

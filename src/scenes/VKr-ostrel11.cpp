@@ -1,0 +1,219 @@
+// VKr-ostrel11: the train scene, drawn straight onto the screen. The train picture slides in,
+// jumps back and moves on to the left while the screen is smeared on one side, then the other;
+// words appear in turn, black bands close the picture and a white flash opens every 2 s.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "scenes/scene.h"
+#include "scenes/scenes.h"
+
+constexpr int32_t scene_start_11 = 40000; // ms, the scene's row in the timeline
+constexpr int32_t scene_end_11 = 8000;    // ms of local time; the moving parts stop writing here
+constexpr int32_t segment_ms = 2000;      // flash period
+constexpr int32_t flash_ms = 512;         // the flash fades by one alpha step every 2 ms
+constexpr int32_t band_rows = 100;        // height of one black band
+constexpr uint8_t mode_add = 1;           // a clearing copy with alpha 0 draws nothing in add mode
+constexpr uint8_t mode_replace = 2;       // and clears its rectangle in replace mode
+constexpr uint32_t flash_white = 0x00ffffff;
+
+static int32_t localtime_11(int32_t time)
+{
+    return std::max(time - scene_start_11, 0);
+}
+
+static void params_11_copy_train(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = localtime_11(time);
+    if (t < 2000)
+        d->dstx = 400 - t / 8;
+    else if (t < 4000)
+        d->dstx = 150;
+    else if (t < 6000)
+        d->dstx = 300 - (t - 2000) / 8;
+    else if (t < scene_end_11)
+        d->dstx = 0;
+}
+
+// Smears right of a column swinging in from the right edge from 4 s, left of one from 6 s.
+static void params_11_horizontalstretch(void *data, int32_t time)
+{
+    stretch_data *d = static_cast<stretch_data *>(data);
+    int32_t t = localtime_11(time);
+    if (t <= 3999) {
+        d->position = 0;
+        d->length = 0;
+    } else if (t <= 5999) {
+        int32_t p = static_cast<int32_t>(300 - sin((t - 4000) * scene_pi * 0.25 / 2000) * 150);
+        d->position = p;
+        d->length = d->dst->width - p;
+    } else if (t < scene_end_11) {
+        int32_t p = static_cast<int32_t>(cos((t - 6000) * scene_pi / 3 / 2000) * 53 + 100);
+        d->position = p;
+        d->length = -p;
+    }
+}
+
+// Linear fade over the first two seconds, gone from 2 s.
+static uint8_t fade_in_11(int32_t t, int32_t step_ms)
+{
+    return static_cast<uint8_t>(t <= 1999 ? std::min(t / step_ms, 255) : 0);
+}
+
+static uint8_t shown_11(int32_t t, int32_t from)
+{
+    return t >= from && t <= 3999 ? 255 : 0;
+}
+
+// Fades in from 6 s.
+static uint8_t fade_late_11(int32_t t)
+{
+    return static_cast<uint8_t>(t >= 6000 ? std::min((t - 6000) / 8, 255) : 0);
+}
+
+static void params_11_copy_bullshitwhite(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = fade_in_11(localtime_11(time), 8);
+}
+
+static void params_11_copy_straightelectric(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = fade_in_11(localtime_11(time), 16);
+}
+
+static void params_11_copy_locomotives(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = fade_in_11(localtime_11(time), 8);
+}
+
+static void params_11_copy_take(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = shown_11(localtime_11(time), 3250);
+}
+
+static void params_11_copy_you(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = shown_11(localtime_11(time), 3500);
+}
+
+static void params_11_copy_there(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = shown_11(localtime_11(time), 3750);
+}
+
+static void params_11_copy_but(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = fade_late_11(localtime_11(time));
+}
+
+static void params_11_copy_where(void *data, int32_t time)
+{
+    static_cast<copy_data *>(data)->alpha = fade_late_11(localtime_11(time));
+}
+
+// The top band: off until 7250 ms, 100 rows until 7749, then 200 rows.
+static void params_11_clear1(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = localtime_11(time);
+    if (t <= 7249) {
+        d->mode = mode_add;
+        return;
+    }
+    d->mode = mode_replace;
+    if (t <= 7749) {
+        d->srcheight = d->dstheight = band_rows;
+    } else if (t < scene_end_11) {
+        d->srcheight = d->dstheight = 2 * band_rows;
+    }
+}
+
+// The bottom band, from 7500 ms.
+static void params_11_clear2(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    d->mode = localtime_11(time) >= 7500 ? mode_replace : mode_add;
+}
+
+// White flash at the start of every segment, alpha byte falling by one every 2 ms, then 0.
+static void params_11_add(void *data, int32_t time)
+{
+    add_data *d = static_cast<add_data *>(data);
+    int32_t phase = localtime_11(time) % segment_ms;
+    d->color = phase < flash_ms ? static_cast<uint32_t>(255 - phase / 2) << 24 | flash_white : 0;
+}
+
+// A blended picture copy onto the screen at its own size.
+static copy_data *add_picture_11(int32_t picture, effect_func params, int32_t dstx,
+                                 int32_t dsty)
+{
+    copy_data *d = scene_add<copy_data>(copy_new, params);
+    d->src = pictures[picture];
+    d->dst = &screenbuffer;
+    d->dstx = dstx;
+    d->dsty = dsty;
+    d->srcwidth = d->dstwidth = d->src->width;
+    d->srcheight = d->dstheight = d->src->height;
+    return d;
+}
+
+// A screen-wide band that clears its rows while in replace mode (alpha 0).
+static void add_band_11(effect_func params, int32_t dsty)
+{
+    copy_data *d = scene_add<copy_data>(copy_new, params);
+    d->src = &screenbuffer;
+    d->dst = &screenbuffer;
+    d->dstx = 0;
+    d->dsty = dsty;
+    d->srcwidth = d->dstwidth = screenbuffer.width;
+    d->srcheight = d->dstheight = band_rows;
+    d->alpha = 0;
+    d->mode = mode_replace;
+}
+
+void part_11()
+{
+    scene_begin();
+
+    add_data *flash = scene_add<add_data>(add_new, params_11_add);
+    flash->dst = &screenbuffer;
+    flash->color = flash_white;
+    flash->x = 0;
+    flash->y = 0;
+    flash->width = screenbuffer.width;
+    flash->height = screenbuffer.height;
+
+    add_band_11(params_11_clear2, 200);
+    add_band_11(params_11_clear1, 0);
+
+    add_picture_11(PIC_WHERE_PNG, params_11_copy_where, 55, 206);
+    add_picture_11(PIC_BUT_PNG, params_11_copy_but, 25, 207);
+    add_picture_11(PIC_THERE_PNG, params_11_copy_there, 60, 215);
+    add_picture_11(PIC_YOU_PNG, params_11_copy_you, 66, 190);
+    add_picture_11(PIC_TAKE_PNG, params_11_copy_take, 66, 167);
+    add_picture_11(PIC_LOCOMOTIVES_PNG, params_11_copy_locomotives, 248, 32);
+    add_picture_11(PIC_STRAIGHTELECTRIC_PNG, params_11_copy_straightelectric, 92, 32);
+    add_picture_11(PIC_BULLSHITWHITE_PNG, params_11_copy_bullshitwhite, 6, 250);
+
+    stretch_data *stretch = scene_add<stretch_data>(horizontalstretch_new,
+                                                    params_11_horizontalstretch);
+    stretch->dst = &screenbuffer;
+    stretch->position = 0;
+    stretch->length = 0;
+
+    copy_data *train = add_picture_11(PIC_TRAIN_PNG, params_11_copy_train, 400, 65);
+    train->alpha = 255;
+
+    // The background photo, scaled to the screen when its size differs.
+    copy_data *photo = scene_add<copy_data>(copy_new, nullptr);
+    photo->src = pictures[PIC_TRAIN_JPG];
+    photo->dst = &screenbuffer;
+    photo->srcwidth = photo->src->width;
+    photo->srcheight = photo->src->height;
+    photo->dstwidth = screenbuffer.width;
+    photo->dstheight = screenbuffer.height;
+    photo->alpha = 255;
+    photo->mode = mode_replace;
+}
