@@ -246,6 +246,12 @@ const char *const picture_filenames[] = {
 
 // When each scene starts, in ascending time; the last row ends the demo.
 const timelinerow timeline[] = {
+    {0, part_01},
+    {8000, part_03},
+    {16000, part_05},
+    {23500, part_07},
+    {32000, part_09},
+    {40000, part_11},
     {184375, production_quit},
     {0, nullptr},
 };
