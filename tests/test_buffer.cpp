@@ -1,0 +1,303 @@
+// Picture loading and frame saving: every PNG colour type and depth, JPEG, signatures,
+// broken and absurd files, and the PNM frame bytes.
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "buffer/buffer.h"
+#include "imagefiles.h"
+
+namespace {
+
+struct buffer_deleter {
+    void operator()(buffer *b) const { buffer_free(b); }
+};
+using buffer_ptr = std::unique_ptr<buffer, buffer_deleter>;
+
+buffer_ptr load(const std::string &path) { return buffer_ptr(buffer_load(path.c_str())); }
+
+constexpr int fixture_w = 5;
+constexpr int fixture_h = 3;
+
+// libpng widens a sample of depth d to 8 bits by scaling; 16 bits keep the high byte.
+uint32_t to8(uint32_t v, int depth)
+{
+    if (depth == 16)
+        return v >> 8;
+    return v * 255 / ((1u << depth) - 1);
+}
+
+uint32_t word(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
+} // namespace
+
+TEST(Buffer, NewIsZeroAndFreeAcceptsNull)
+{
+    buffer_ptr b(buffer_new(7, 4));
+    ASSERT_EQ(b->width, 7);
+    ASSERT_EQ(b->height, 4);
+    for (int i = 0; i < 28; i++)
+        EXPECT_EQ(b->pixels[i], 0u);
+    buffer_free(nullptr);
+}
+
+// Each case writes a PNG from a sample formula and derives the expected words from the
+// same samples the way the format defines them.
+TEST(BufferLoad, EveryPngColourTypeAndDepth)
+{
+    struct pngcase {
+        const char *name;
+        int colortype;
+        int depth;
+        bool trns;
+    };
+    const pngcase cases[] = {
+        {"grey1", PNG_COLOR_TYPE_GRAY, 1, false},   {"grey2", PNG_COLOR_TYPE_GRAY, 2, false},
+        {"grey4", PNG_COLOR_TYPE_GRAY, 4, false},   {"grey8", PNG_COLOR_TYPE_GRAY, 8, false},
+        {"grey16", PNG_COLOR_TYPE_GRAY, 16, false}, {"grey1 trns", PNG_COLOR_TYPE_GRAY, 1, true},
+        {"grey4 trns", PNG_COLOR_TYPE_GRAY, 4, true}, {"grey8 trns", PNG_COLOR_TYPE_GRAY, 8, true},
+        {"grey16 trns", PNG_COLOR_TYPE_GRAY, 16, true}, {"greyalpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+        {"greyalpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false}, {"rgb8", PNG_COLOR_TYPE_RGB, 8, false},
+        {"rgb16", PNG_COLOR_TYPE_RGB, 16, false},   {"rgb8 trns", PNG_COLOR_TYPE_RGB, 8, true},
+        {"rgb16 trns", PNG_COLOR_TYPE_RGB, 16, true}, {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false}, {"palette1", PNG_COLOR_TYPE_PALETTE, 1, false},
+        {"palette2", PNG_COLOR_TYPE_PALETTE, 2, false}, {"palette4", PNG_COLOR_TYPE_PALETTE, 4, false},
+        {"palette8", PNG_COLOR_TYPE_PALETTE, 8, false}, {"palette2 trns", PNG_COLOR_TYPE_PALETTE, 2, true},
+        {"palette8 trns", PNG_COLOR_TYPE_PALETTE, 8, true},
+    };
+    temp_dir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int channels = c.colortype == PNG_COLOR_TYPE_GRAY          ? 1
+                       : c.colortype == PNG_COLOR_TYPE_GRAY_ALPHA  ? 2
+                       : c.colortype == PNG_COLOR_TYPE_RGB         ? 3
+                       : c.colortype == PNG_COLOR_TYPE_RGB_ALPHA   ? 4
+                                                                   : 1;
+        uint32_t maxv = (1u << c.depth) - 1;
+        std::vector<uint16_t> samples;
+        for (int y = 0; y < fixture_h; y++)
+            for (int x = 0; x < fixture_w; x++)
+                for (int ch = 0; ch < channels; ch++)
+                    samples.push_back(static_cast<uint16_t>((x * 7919u + y * 104729u + ch * 31337u) % (maxv + 1)));
+
+        std::vector<uint8_t> palette;
+        std::vector<uint16_t> trns;
+        int entries = 1 << c.depth;
+        if (c.colortype == PNG_COLOR_TYPE_PALETTE) {
+            for (int i = 0; i < entries; i++) {
+                palette.push_back(static_cast<uint8_t>(i * 37 + 11));
+                palette.push_back(static_cast<uint8_t>(i * 91 + 5));
+                palette.push_back(static_cast<uint8_t>(255 - i * 13));
+            }
+            if (c.trns)
+                for (int i = 0; i < entries; i++)
+                    trns.push_back(static_cast<uint16_t>((i * 67) & 0xff));
+        } else if (c.trns) {
+            // Make the first pixel's value the transparent one.
+            for (int ch = 0; ch < (c.colortype == PNG_COLOR_TYPE_GRAY ? 1 : 3); ch++)
+                trns.push_back(samples[ch]);
+        }
+        std::string path = dir.path + "/" + std::to_string(&c - cases) + ".png";
+        write_png(path, fixture_w, fixture_h, c.colortype, c.depth, samples, palette, trns);
+
+        buffer_ptr b = load(path);
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->width, fixture_w);
+        ASSERT_EQ(b->height, fixture_h);
+        for (int i = 0; i < fixture_w * fixture_h; i++) {
+            const uint16_t *s = &samples[static_cast<size_t>(i) * channels];
+            uint32_t expected;
+            switch (c.colortype) {
+            case PNG_COLOR_TYPE_GRAY: {
+                uint32_t g = to8(s[0], c.depth);
+                bool clear = c.trns && s[0] == trns[0];
+                expected = word(clear ? 0 : 255, g, g, g);
+                break;
+            }
+            case PNG_COLOR_TYPE_GRAY_ALPHA: {
+                uint32_t g = to8(s[0], c.depth);
+                expected = word(to8(s[1], c.depth), g, g, g);
+                break;
+            }
+            case PNG_COLOR_TYPE_RGB: {
+                bool clear = c.trns && s[0] == trns[0] && s[1] == trns[1] && s[2] == trns[2];
+                expected = word(clear ? 0 : 255, to8(s[0], c.depth), to8(s[1], c.depth), to8(s[2], c.depth));
+                break;
+            }
+            case PNG_COLOR_TYPE_RGB_ALPHA:
+                expected = word(to8(s[3], c.depth), to8(s[0], c.depth), to8(s[1], c.depth), to8(s[2], c.depth));
+                break;
+            default: {
+                const uint8_t *p = &palette[3u * s[0]];
+                expected = word(c.trns ? trns[s[0]] : 255, p[0], p[1], p[2]);
+                break;
+            }
+            }
+            ASSERT_EQ(b->pixels[i], expected) << "pixel " << i;
+        }
+    }
+}
+
+TEST(BufferLoad, JpegColourAndGrey)
+{
+    temp_dir dir;
+    // A flat colour survives JPEG compression at quality 100 to within a step or two; its three
+    // channels differ, so a swapped channel order shows.
+    constexpr int w = 16, h = 8;
+    const uint8_t flat[3] = {200, 40, 90};
+    std::vector<uint8_t> rgb, grey;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            for (int ch = 0; ch < 3; ch++)
+                rgb.push_back(flat[ch]);
+            grey.push_back(x < 8 ? 30 : 220);
+        }
+    write_jpeg(dir.path + "/colour.jpg", w, h, 3, rgb);
+    write_jpeg(dir.path + "/grey.jpg", w, h, 1, grey);
+
+    buffer_ptr colour = load(dir.path + "/colour.jpg");
+    ASSERT_TRUE(colour);
+    ASSERT_EQ(colour->width, w);
+    ASSERT_EQ(colour->height, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t p = colour->pixels[y * w + x];
+            EXPECT_EQ(p >> 24, 255u);
+            for (int ch = 0; ch < 3; ch++)
+                EXPECT_NEAR(static_cast<int>((p >> (16 - 8 * ch)) & 0xff), flat[ch], 3);
+        }
+
+    buffer_ptr g = load(dir.path + "/grey.jpg");
+    ASSERT_TRUE(g);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t p = g->pixels[y * w + x];
+            uint32_t r = (p >> 16) & 0xff;
+            EXPECT_EQ(p >> 24, 255u);
+            EXPECT_EQ((p >> 8) & 0xff, r);
+            EXPECT_EQ(p & 0xff, r);
+            EXPECT_NEAR(static_cast<int>(r), x < 8 ? 30 : 220, 3);
+        }
+}
+
+TEST(BufferLoad, SignatureDecidesNotTheName)
+{
+    temp_dir dir;
+    write_png(dir.path + "/really-png.jpg", 1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3});
+    buffer_ptr png = load(dir.path + "/really-png.jpg");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->pixels[0], 0xff010203u);
+
+    write_jpeg(dir.path + "/really-jpeg.png", 8, 8, 1, std::vector<uint8_t>(64, 77));
+    buffer_ptr jpeg = load(dir.path + "/really-jpeg.png");
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->width, 8);
+    EXPECT_NEAR(static_cast<int>(jpeg->pixels[0] & 0xff), 77, 2);
+}
+
+// A PNG chunk with its length and CRC, for hand-made headers.
+static std::string png_chunk(const char *type, const std::string &data)
+{
+    std::string out;
+    uint32_t len = static_cast<uint32_t>(data.size());
+    for (int s = 24; s >= 0; s -= 8)
+        out += static_cast<char>(len >> s);
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(body.data()), body.size()));
+    for (int s = 24; s >= 0; s -= 8)
+        out += static_cast<char>(crc >> s);
+    return out;
+}
+
+static std::string be32(uint32_t v)
+{
+    std::string out;
+    for (int s = 24; s >= 0; s -= 8)
+        out += static_cast<char>(v >> s);
+    return out;
+}
+
+TEST(BufferLoad, BrokenAndAbsurdFilesFailQuickly)
+{
+    temp_dir dir;
+    const std::string sig("\x89PNG\r\n\x1a\n", 8);
+    std::vector<uint16_t> pngsamples(64 * 64 * 3);
+    for (size_t i = 0; i < pngsamples.size(); i++)
+        pngsamples[i] = static_cast<uint16_t>((i * 2654435761u) >> 24);
+    write_png(dir.path + "/good.png", 64, 64, PNG_COLOR_TYPE_RGB, 8, pngsamples);
+    std::string goodpng = read_bytes(dir.path + "/good.png");
+    std::vector<uint8_t> jpegsamples(64 * 64 * 3);
+    for (size_t i = 0; i < jpegsamples.size(); i++)
+        jpegsamples[i] = static_cast<uint8_t>(i * 31);
+    write_jpeg(dir.path + "/good.jpg", 64, 64, 3, jpegsamples, 90);
+    std::string goodjpeg = read_bytes(dir.path + "/good.jpg");
+
+    // A JPEG whose frame header claims 65000 x 65000.
+    std::string hugejpeg = goodjpeg;
+    size_t sof = hugejpeg.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    hugejpeg[sof + 5] = hugejpeg[sof + 7] = static_cast<char>(0xfd);
+    hugejpeg[sof + 6] = hugejpeg[sof + 8] = static_cast<char>(0xe8);
+
+    std::string ihdr_huge = be32(100000) + be32(100000) + std::string("\x08\x02\x00\x00\x00", 5);
+    std::string hugechunk = png_chunk("IHDR", be32(4) + be32(4) + std::string("\x08\x02\x00\x00\x00", 5)) +
+                            png_chunk("zTXt", std::string(20u << 20, 'x'));
+
+    struct badcase {
+        const char *name;
+        std::string bytes;
+    };
+    const badcase cases[] = {
+        {"empty", ""},
+        {"text", "this is not a picture\n"},
+        {"png signature only", sig},
+        {"truncated png", goodpng.substr(0, goodpng.size() / 2)},
+        {"corrupt png data", goodpng.substr(0, 60) + std::string(200, '\x55') + goodpng.substr(260)},
+        {"truncated jpeg header", goodjpeg.substr(0, 20)},
+        {"corrupt jpeg", std::string("\xff\xd8\xff\xdb", 4) + std::string(300, '\x07')},
+        {"absurd png", sig + png_chunk("IHDR", ihdr_huge) + png_chunk("IEND", "")},
+        {"absurd jpeg", hugejpeg},
+        {"huge ancillary chunk", sig + hugechunk},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.path + "/bad";
+        write_bytes(path, c.bytes);
+        auto begin = std::chrono::steady_clock::now();
+        buffer_ptr b = load(path);
+        EXPECT_FALSE(b);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    }
+    EXPECT_FALSE(load(dir.path + "/missing.png"));
+}
+
+TEST(BufferSave, PnmHeaderAndRasterBytes)
+{
+    temp_dir dir;
+    buffer_ptr b(buffer_new(3, 2));
+    const uint32_t words[6] = {0x12345678u, 0xff0a0d0au, 0x00000000u, 0xffffffffu, 0x800d0a0du, 0x01020304u};
+    memcpy(b->pixels, words, sizeof words);
+    std::string path = dir.path + "/frame.pnm";
+    buffer_save(b.get(), path.c_str());
+
+    std::string expected = "P6\n3 2\n255\n";
+    for (uint32_t w : words) {
+        expected += static_cast<char>(w >> 16);
+        expected += static_cast<char>(w >> 8);
+        expected += static_cast<char>(w);
+    }
+    EXPECT_EQ(read_bytes(path), expected);
+
+    buffer_save(nullptr, path.c_str());
+    EXPECT_EQ(read_bytes(path), expected);
+    // An unwritable path is skipped silently.
+    buffer_save(b.get(), (dir.path + "/no/such/folder/frame.pnm").c_str());
+}
