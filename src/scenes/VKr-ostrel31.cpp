@@ -1,0 +1,59 @@
+// VKr-ostrel31: basement photos flicker under bursts of vertical blur with the eye cut in;
+// "loneliness" and "insanity" drift in from the left, bands of repeated columns swing at the left
+// and right edges, white flashes mark the beats. Built on the flicker template.
+
+#include <cstdint>
+
+#include "scenes/flicker.h"
+#include "scenes/scene.h"
+#include "scenes/scenes.h"
+
+constexpr int32_t scene_start = 120000; // ms
+
+static const flicker_words words = {
+    {PIC_LONELINESS_PNG, 120, true, 200},
+    {PIC_INSANITY_PNG, 200, true, 100},
+};
+static const flicker_swing swing = {53, 90, 300};
+
+// Index of the current beat of the flash; never reset.
+static int32_t add_position = 0;
+
+static void params_31_verticalblur(void *data, int32_t time)
+{
+    int32_t t = flicker_time(time, scene_start);
+    flicker_blur(static_cast<blur_data *>(data), t,
+                 flicker_photo(flicker_frames[flicker_step(t)], PIC_BASEMENT1_JPG));
+}
+
+static void params_31_horizontalstretch(void *data, int32_t time)
+{
+    stretch_data *d = static_cast<stretch_data *>(data);
+    flicker_stretch(d, flicker_time(time, scene_start), swing, d->dst->width);
+}
+
+static void params_31_copy_text1(void *data, int32_t time)
+{
+    flicker_slide(static_cast<copy_data *>(data), flicker_time(time, scene_start), 0, words);
+}
+
+static void params_31_copy_text2(void *data, int32_t time)
+{
+    flicker_slide(static_cast<copy_data *>(data), flicker_time(time, scene_start),
+                  flicker_double_delay, words);
+}
+
+static void params_31_add(void *data, int32_t time)
+{
+    flicker_flash(static_cast<add_data *>(data), flicker_time(time, scene_start), &add_position);
+}
+
+void part_31()
+{
+    scene_begin();
+    flicker_add_flash(params_31_add);
+    flicker_add_layers({verticalblur_new, params_31_verticalblur, PIC_BASEMENT1_JPG,
+                        PIC_DESIGN4_PNG, 63, horizontalstretch_new, params_31_horizontalstretch,
+                        params_31_copy_text1, params_31_copy_text2, PIC_LONELINESS_PNG});
+    flicker_eye_frame();
+}
