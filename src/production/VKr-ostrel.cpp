@@ -6,6 +6,7 @@
 
 #include "effects/effect.h"
 #include "production/production.h"
+#include "production/sizecheck.h"
 #include "runtime/main.h"
 #include "scenes/scenes.h"
 
@@ -252,6 +253,13 @@ const timelinerow timeline[] = {
     {23500, part_07},
     {32000, part_09},
     {40000, part_11},
+    {112000, part_29},
+    {120000, part_31},
+    {128000, part_33},
+    {136000, part_35},
+    {144000, part_37},
+    {160000, part_41},
+    {176000, part_45},
     {184375, production_quit},
     {0, nullptr},
 };
@@ -282,6 +290,7 @@ void production_startup()
             exit(1);
         }
     }
+    production_checksizes();
     pictures[count] = buffer_new(renderwidth, renderheight);
 }
 
