@@ -1,0 +1,297 @@
+// VKr-ostrel17: laptop slide show over "motherboard.jpg", 64000-72000 ms. Two added copies
+// cross-fade through sixteen laptop photos; words drop or rise in and pulse; a strip of
+// "binary.png" scrolls upward; dark bands close in from the edges; a flash opens each half.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "scenes/scene.h"
+#include "scenes/scenes.h"
+
+constexpr int32_t scene_start = 64000;      // ms
+constexpr int32_t half_ms = 4000;           // the words and the flash repeat each half
+constexpr int32_t fade_window_ms = 500;     // each cross-fade window
+constexpr double fades_per_window = 7.0;    // photo steps inside one window
+constexpr int32_t scroll_steps = 6;         // steps of the binary scroller
+constexpr int32_t scroll_step_rows = 11;    // rows per scroller step
+constexpr int32_t scroll_hidden_rows = 11;  // bottom rows of "binary.png" never shown
+constexpr int32_t bands_end_ms = 2000;      // the dark bands stop growing
+constexpr int32_t band_row_ms = 25;         // ms per row of band growth
+constexpr uint8_t band_dim = 127;           // mask byte of the dark bands
+constexpr uint32_t flash_white = 0x00ffffff;
+
+static int32_t local_time(int32_t time)
+{
+    return std::max(time - scene_start, 0);
+}
+
+// The n-th laptop photo, n = 1 ... 16.
+static buffer *laptop(int32_t n)
+{
+    return pictures[PIC_LAPTOP1_JPG + n - 1];
+}
+
+// Photo steps and fade of a cross-fade window starting at t0: k = 0 ... 6, a = 0 ... 255.
+static void crossfade(int32_t t, int32_t t0, int32_t *k, int32_t *a)
+{
+    double x = (t - t0) * fades_per_window / fade_window_ms;
+    *k = static_cast<int32_t>(x);
+    *a = static_cast<int32_t>(fmod(x, 1.0) * 256);
+}
+
+// Sine pulse over a half: 0 at its ends, scale at its middle; the second half is negated.
+static uint8_t pulse(int32_t t, double scale)
+{
+    return static_cast<uint8_t>(static_cast<int32_t>(sin(t * scene_pi / half_ms) * scale));
+}
+
+// Sets src and both sizes to those of the picture.
+static void show(copy_data *d, int32_t picture)
+{
+    d->src = pictures[picture];
+    d->srcwidth = d->dstwidth = d->src->width;
+    d->srcheight = d->dstheight = d->src->height;
+}
+
+// Scroller step s: 0, 11, ..., 55, one step every 62.5 ms.
+static int32_t scroll_offset(int32_t t)
+{
+    return (((2 * t) / 125) % scroll_steps) * scroll_step_rows;
+}
+
+static void params_17_copy_laptop1(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    int32_t k, a;
+    if (t < 1500) {
+        d->src = laptop(1);
+        d->alpha = 255;
+    } else if (t < 2000) {
+        crossfade(t, 1500, &k, &a);
+        d->src = laptop(1 + k);
+        d->alpha = static_cast<uint8_t>(~a);
+    } else if (t < 3500) {
+        d->src = laptop(9);
+        d->alpha = 255;
+    } else if (t < 4000) {
+        crossfade(t, 3500, &k, &a);
+        d->src = laptop(9 + k);
+        d->alpha = static_cast<uint8_t>(~a);
+    } else if (t < 5500) {
+        d->src = laptop(16);
+        d->alpha = 255;
+    } else if (t < 6000) {
+        crossfade(t, 5500, &k, &a);
+        d->src = laptop(16 - k);
+        d->alpha = static_cast<uint8_t>(~a);
+    } else {
+        d->src = laptop(8);
+        d->alpha = 255;
+    }
+}
+
+static void params_17_copy_laptop2(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    int32_t k, a;
+    if (t < 1500) {
+        d->src = laptop(2);
+        d->alpha = 0;
+    } else if (t < 2000) {
+        crossfade(t, 1500, &k, &a);
+        d->src = laptop(2 + k);
+        d->alpha = static_cast<uint8_t>(a);
+    } else if (t < 3500) {
+        d->src = laptop(10);
+        d->alpha = 0;
+    } else if (t < 4000) {
+        crossfade(t, 3500, &k, &a);
+        d->src = laptop(10 + k);
+        d->alpha = static_cast<uint8_t>(a);
+    } else if (t < 5500) {
+        d->src = laptop(15);
+        d->alpha = 0;
+    } else if (t < 6000) {
+        crossfade(t, 5500, &k, &a);
+        d->src = laptop(15 - k);
+        d->alpha = static_cast<uint8_t>(a);
+    } else {
+        d->src = laptop(7);
+        d->alpha = 0;
+    }
+}
+
+static void params_17_copy_text1(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    if (t < half_ms) {
+        show(d, PIC_MOBILE_PNG);
+        d->dstx = 200;
+        d->dsty = static_cast<int32_t>(pow((4000 - t) / 1000.0, 3)) + 167;
+        d->alpha = pulse(t, 224);
+    } else {
+        show(d, PIC_WHENEVER_PNG);
+        d->dstx = 30;
+        d->dsty = static_cast<int32_t>(pow((8000 - t) / 1200.0, 3)) + 127;
+        d->alpha = pulse(t, -224);
+    }
+}
+
+static void params_17_copy_text2(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    if (t < half_ms) {
+        show(d, PIC_COMPUTING_PNG);
+        d->dstx = 225;
+        d->dsty = 195 - static_cast<int32_t>(pow((4000 - t) / 800.0, 3));
+        d->alpha = pulse(t, 192);
+    } else {
+        show(d, PIC_WHEREEVER_PNG);
+        d->dstx = 5;
+        d->dsty = 155 - static_cast<int32_t>(pow((8000 - t) / 800.0, 3));
+        d->alpha = pulse(t, -192);
+    }
+}
+
+static void params_17_copy_bullshit(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    if (t < half_ms) {
+        d->dstx = 25;
+        d->dsty = static_cast<int32_t>(pow((4000 - t) / 1600.0, 4)) + 175;
+        d->alpha = pulse(t, 192);
+    } else {
+        d->dstx = 235;
+        d->dsty = 175 - static_cast<int32_t>(pow((8000 - t) / 1800.0, 4));
+        d->alpha = pulse(t, -192);
+    }
+}
+
+// Upper part of the scroller: rows s ... Hb - 12 of "binary.png".
+static void params_17_copy_binary1(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    if (t < half_ms) {
+        d->dstx = 7;
+        d->dsty = 228;
+        d->alpha = static_cast<uint8_t>((t * 191) / 4000);
+    } else {
+        d->dstx = 275;
+        d->dsty = 7;
+        d->alpha = 191;
+    }
+    int32_t s = scroll_offset(t);
+    int32_t hb = d->src->height;
+    d->srcy = s;
+    d->srcheight = hb - s - scroll_hidden_rows;
+    d->dstheight = hb - s - scroll_hidden_rows;
+}
+
+// Wrapped part: rows 0 ... s - 1, four rows below where the upper part ends.
+static void params_17_copy_binary2(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    if (t < half_ms) {
+        d->dstx = 7;
+        d->dsty = 232;
+        d->alpha = static_cast<uint8_t>((t * 191) / 4000);
+    } else {
+        d->dstx = 275;
+        d->dsty = 11;
+        d->alpha = 191;
+    }
+    int32_t s = scroll_offset(t);
+    int32_t hb = d->src->height;
+    d->srcheight = s;
+    d->dstheight = s;
+    d->dsty = d->dsty + hb - s - scroll_hidden_rows;
+}
+
+// Dark bands grow one row every 25 ms from the top and bottom edges, then stay.
+static void params_17_horizontalstripes(void *data, int32_t time)
+{
+    stripes_data *d = static_cast<stripes_data *>(data);
+    int32_t t = local_time(time);
+    if (t >= bands_end_ms)
+        return;
+    int32_t h = d->height;
+    for (int32_t i = 0; i < t / band_row_ms; i++) {
+        d->mask[i] = band_dim;
+        d->mask[h - 1 - i] = band_dim;
+    }
+}
+
+static void params_17_add(void *data, int32_t time)
+{
+    add_data *d = static_cast<add_data *>(data);
+    int32_t phase = local_time(time) % half_ms;
+    d->color = phase <= 255 ? static_cast<uint32_t>(255 - phase) << 24 | flash_white : 0;
+}
+
+// A copy of the whole picture onto the screen at (dstx, dsty), at the head of the list.
+static copy_data *add_copy(effect_func params, int32_t picture, int32_t dstx, int32_t dsty,
+                           uint8_t alpha)
+{
+    copy_data *d = scene_add<copy_data>(copy_new, params);
+    d->src = pictures[picture];
+    d->dst = &screenbuffer;
+    d->srcwidth = d->dstwidth = d->src->width;
+    d->srcheight = d->dstheight = d->src->height;
+    d->dstx = dstx;
+    d->dsty = dsty;
+    d->alpha = alpha;
+    return d;
+}
+
+void part_17()
+{
+    scene_begin();
+    buffer *screen = &screenbuffer;
+
+    add_data *flash = scene_add<add_data>(add_new, params_17_add);
+    flash->dst = screen;
+    flash->color = 0xffffffff;
+    flash->x = 0;
+    flash->y = 0;
+    flash->width = screen->width;
+    flash->height = screen->height;
+
+    stripes_data *bands = scene_add<stripes_data>(horizontalstripes_new,
+                                                  params_17_horizontalstripes);
+    bands->dst = screen;
+    bands->x = 0;
+    bands->y = 0;
+    bands->width = renderbuffer()->width;
+    bands->height = renderbuffer()->height;
+    bands->mask = static_cast<uint8_t *>(calloc(bands->height, 1));
+    std::fill(bands->mask, bands->mask + bands->height, 255);
+
+    add_copy(params_17_copy_binary2, PIC_BINARY_PNG, 7, 217, 127);
+    add_copy(params_17_copy_binary1, PIC_BINARY_PNG, 7, 217, 127);
+    add_copy(params_17_copy_bullshit, PIC_BULLSHITWHITE_PNG, 225, 195, 192);
+    add_copy(params_17_copy_text2, PIC_COMPUTING_PNG, 225, 195, 192);
+    add_copy(params_17_copy_text1, PIC_MOBILE_PNG, 200, 170, 224);
+
+    // The laptop copies keep the size of "laptop1.jpg" while their sources change.
+    copy_data *fade_in = add_copy(params_17_copy_laptop2, PIC_LAPTOP1_JPG, 0, 0, 0);
+    copy_data *fade_out = add_copy(params_17_copy_laptop1, PIC_LAPTOP1_JPG, 0, 0, 255);
+    for (copy_data *d : {fade_in, fade_out}) {
+        d->dstwidth = screen->width;
+        d->dstheight = screen->height;
+        d->mode = 1;
+    }
+
+    copy_data *background = add_copy(nullptr, PIC_MOTHERBOARD_JPG, 0, 0, 255);
+    background->dstwidth = screen->width;
+    background->dstheight = screen->height;
+    background->mode = 2;
+}

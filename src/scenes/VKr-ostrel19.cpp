@@ -1,0 +1,228 @@
+// VKr-ostrel19: "phone.jpg" with flickering grey side bars, 72000-80000 ms. From 1 s a blurred
+// "globalcoverage.png" fades in and slides up through the render buffer while the edge
+// columns are dimmed; "phonebox.png" flickers from 3 s; the last seconds smear and whiten.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "scenes/scene.h"
+#include "scenes/scenes.h"
+
+constexpr int32_t scene_start = 72000;     // ms
+constexpr int32_t blur_end_ms = 4000;      // the random blur has shrunk to 1
+constexpr int32_t blur_step_ms = 16;       // ms per step of the blur's random span
+constexpr int32_t smear_start_ms = 6000;   // the render buffer starts smearing upward
+constexpr int32_t smear_ms = 2000;         // the smear reaches the bottom row after this
+constexpr int32_t rise_start_ms = 1000;    // globalcoverage fades in and slides up
+constexpr int32_t rise_ms = 1000;
+constexpr int32_t box_start_ms = 3000;     // phonebox starts to flicker
+constexpr double box_chirp_ms = 400.0;     // divisor of the flicker's chirp
+constexpr uint8_t box_alpha = 128;         // phonebox while flickering on
+constexpr uint8_t box_final_alpha = 192;   // phonebox after the scene
+constexpr int32_t bars_end_ms = 1000;      // the side bars flicker until here
+constexpr int32_t bars_period_ms = 500;    // each bar shows for 400 of every 500 ms
+constexpr int32_t bars_on_ms = 399;
+constexpr double bar_width = 110.0;        // bar width at sin = 1, pixels
+constexpr uint8_t edge_dim = 192;          // mask byte of the dimmed edge columns
+constexpr int32_t whiten_start_ms = 7000;  // the screen fades to white from here
+constexpr int32_t whiten_end_ms = 8000;
+constexpr uint32_t flash_white = 0x00ffffff;
+
+static int32_t local_time(int32_t time)
+{
+    return std::max(time - scene_start, 0);
+}
+
+// Width of the side bars at t: 0 up to 77.
+static int32_t bar(int32_t t)
+{
+    return static_cast<int32_t>(sin(t * scene_pi / 4000) * bar_width);
+}
+
+// Random blur of globalcoverage, shrinking until 4 s.
+static void params_19_verticalblur(void *data, int32_t time)
+{
+    blur_data *d = static_cast<blur_data *>(data);
+    int32_t t = local_time(time);
+    if (t <= blur_end_ms)
+        d->size = rand() % ((blur_end_ms - t) / blur_step_ms + 1) + 1;
+    else
+        d->size = 1;
+}
+
+// From 6 s rows 0 ... p - 1 repeat row p, p sliding from the top to the bottom.
+static void params_19_verticalstretch(void *data, int32_t time)
+{
+    stretch_data *d = static_cast<stretch_data *>(data);
+    int32_t t = local_time(time);
+    if (t < smear_start_ms) {
+        d->position = 0;
+        d->length = 0;
+    } else if (t < smear_start_ms + smear_ms) {
+        int32_t p = ((t - smear_start_ms) * d->dst->height) / smear_ms;
+        d->position = p;
+        d->length = -p;
+    }
+}
+
+static void params_19_copy(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    if (t < rise_start_ms) {
+        d->alpha = 0;
+    } else if (t < rise_start_ms + rise_ms) {
+        d->alpha = static_cast<uint8_t>((255 * t - 255000) / 1000);
+        double s = sin((t - 1000) * scene_pi * 0.5 / 1000);
+        d->dsty = static_cast<int32_t>((1 - s) * d->dst->height);
+    } else {
+        d->alpha = 255;
+        d->dsty = 0;
+    }
+}
+
+// Chirp flicker: visible at half strength while sin(((t - 3000) / 400)^2) >= 0.
+static void params_19_copy_box(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    if (t < box_start_ms) {
+        d->alpha = 0;
+    } else if (t < whiten_end_ms) {
+        double w = sin(pow((t - box_start_ms) / box_chirp_ms, 2));
+        d->alpha = w < 0 ? 0 : box_alpha;
+    } else {
+        d->alpha = box_final_alpha;
+    }
+}
+
+// Dims columns near both edges while globalcoverage rises. The byte just past each run is
+// left alone, the next set to 255 and the two after it dimmed.
+static void params_19_stripes(void *data, int32_t time)
+{
+    stripes_data *d = static_cast<stripes_data *>(data);
+    int32_t t = local_time(time);
+    if (t < rise_start_ms || t >= rise_start_ms + rise_ms)
+        return;
+    double a = t * scene_pi / 4000;
+    int32_t w = d->width;
+    int32_t n = 0;
+    while (sin(a) * bar_width > n) {
+        d->mask[n] = edge_dim;
+        d->mask[w - 1 - n] = edge_dim;
+        n++;
+    }
+    d->mask[n + 1] = 255;
+    d->mask[n + 2] = edge_dim;
+    d->mask[n + 3] = edge_dim;
+    d->mask[w - n - 2] = 255;
+    d->mask[w - n - 3] = edge_dim;
+    d->mask[w - n - 4] = edge_dim;
+}
+
+// Left bar while flickering; hidden after; in the last second a white add over the screen.
+static void params_19_add_left(void *data, int32_t time)
+{
+    add_data *d = static_cast<add_data *>(data);
+    int32_t t = local_time(time);
+    if (t < bars_end_ms && t % bars_period_ms <= bars_on_ms) {
+        d->width = bar(t);
+        d->height = d->dst->height;
+    } else if (t < whiten_start_ms) {
+        d->height = 0;
+    } else if (t < whiten_end_ms) {
+        d->width = d->dst->width;
+        d->height = d->dst->height;
+        d->color = static_cast<uint32_t>((255 * t - 1785000) / 1000) << 24 | flash_white;
+    }
+}
+
+static void params_19_add_right(void *data, int32_t time)
+{
+    add_data *d = static_cast<add_data *>(data);
+    int32_t t = local_time(time);
+    if (t < bars_end_ms && t % bars_period_ms <= bars_on_ms) {
+        int32_t w = bar(t);
+        d->width = w;
+        d->x = d->dst->width - w;
+        d->height = d->dst->height;
+    } else {
+        d->height = 0;
+    }
+}
+
+// A grey bar at the left edge, at the head of the list.
+static void add_bar(effect_func params)
+{
+    add_data *d = scene_add<add_data>(add_new, params);
+    d->dst = &screenbuffer;
+    d->color = 0xffcccccc;
+    d->x = 0;
+    d->y = 0;
+    d->width = 100;
+    d->height = screenbuffer.height;
+}
+
+void part_19()
+{
+    scene_begin();
+    buffer *screen = &screenbuffer;
+    buffer *render = renderbuffer();
+
+    add_bar(params_19_add_right);
+    add_bar(params_19_add_left);
+
+    stripes_data *edges = scene_add<stripes_data>(verticalstripes_new, params_19_stripes);
+    edges->dst = screen;
+    edges->x = 0;
+    edges->y = 0;
+    edges->width = render->width;
+    edges->height = render->height;
+    edges->mask = static_cast<uint8_t *>(calloc(edges->width, 1));
+    std::fill(edges->mask, edges->mask + edges->width, 255);
+
+    copy_data *box = scene_add<copy_data>(copy_new, params_19_copy_box);
+    box->src = pictures[PIC_PHONEBOX_PNG];
+    box->dst = screen;
+    box->srcwidth = box->dstwidth = box->src->width;
+    box->srcheight = box->dstheight = box->src->height;
+    box->dstx = 133;
+    box->dsty = 5;
+    box->alpha = 255;
+
+    copy_data *coverage = scene_add<copy_data>(copy_new, params_19_copy);
+    coverage->src = render;
+    coverage->dst = screen;
+    coverage->dstx = 0;
+    coverage->dsty = 0;
+    coverage->srcwidth = render->width;
+    coverage->srcheight = render->height;
+    coverage->dstwidth = screen->width;
+    coverage->dstheight = screen->height;
+    coverage->alpha = 0;
+    coverage->mode = 0;
+
+    stretch_data *smear = scene_add<stretch_data>(verticalstretch_new, params_19_verticalstretch);
+    smear->dst = render;
+    smear->position = 0;
+    smear->length = 0;
+
+    blur_data *blur = scene_add<blur_data>(verticalblur_new, params_19_verticalblur);
+    blur->src = pictures[PIC_GLOBALCOVERAGE_PNG];
+    blur->dst = render;
+    blur->size = 1;
+
+    copy_data *phone = scene_add<copy_data>(copy_new, nullptr);
+    phone->src = pictures[PIC_PHONE_JPG];
+    phone->dst = screen;
+    phone->dstx = 0;
+    phone->dsty = 0;
+    phone->srcwidth = phone->src->width;
+    phone->srcheight = phone->src->height;
+    phone->dstwidth = screen->width;
+    phone->dstheight = screen->height;
+    phone->alpha = 255;
+    phone->mode = 2;
+}

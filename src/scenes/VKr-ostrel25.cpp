@@ -1,0 +1,298 @@
+// VKr-ostrel25: the fuel slide show, 96000-104000 ms. Nine photos flicker through a pulsing
+// horizontal blur, dimmed except in a sharp window 133 columns wide that steps across the
+// screen and back; words slide and pulse in the window, "binary.png" scrolls upward.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "scenes/scene.h"
+#include "scenes/scenes.h"
+
+constexpr int32_t scene_start = 96000;     // ms
+constexpr int32_t half_ms = 4000;          // the words and the flash repeat each half
+constexpr int32_t window_width = 133;      // columns of the sharp window
+constexpr uint8_t dim = 160;               // mask byte outside the window
+constexpr int32_t move_ms = 1000;          // each move of the window, a half-cosine
+constexpr double move_half = 66.0;         // half the distance of one move, pixels
+constexpr int32_t slide_ms = 1000;         // one photo of the slide show per second
+constexpr int32_t flicker_ms = 125;        // the next photo shows in the second half of each
+constexpr int32_t flicker_on_ms = 61;
+constexpr int32_t word_window_ms = 2000;   // each word's slide and pulse
+constexpr double word_alpha = 127.0;       // peak alpha of the words
+constexpr int32_t scroll_steps = 7;        // steps of the binary scroller
+constexpr int32_t scroll_step_rows = 11;   // rows per scroller step
+constexpr uint32_t flash_white = 0x00ffffff;
+
+// Where and what one word copy shows in one half of the scene.
+struct word_pose {
+    int32_t picture;
+    int32_t dsty;
+    double base;  // dstx at the start of the word's window
+    double reach; // dstx moves by this much over the window
+};
+
+// One word copy: its pose in each half and the start of its window within the half.
+struct word_track {
+    word_pose first;
+    word_pose second;
+    int32_t window_start;
+};
+
+static const word_track text1 = {{PIC_TECHNOLOGY2_PNG, 70, 120, -100},
+                                 {PIC_ANSWER_PNG, 190, 40, 130}, 2000};
+static const word_track text2 = {{PIC_TECHNOLOGY2_PNG, 70, 130, -110},
+                                 {PIC_ANSWER_PNG, 190, 20, 150}, 1500};
+static const word_track text3 = {{PIC_POSSIBILITY_PNG, 93, 120, -80},
+                                 {PIC_PROBLEMS_PNG, 210, 80, 70}, 2000};
+static const word_track text4 = {{PIC_POSSIBILITY_PNG, 93, 130, -90},
+                                 {PIC_PROBLEMS_PNG, 210, 70, 80}, 1500};
+
+static int32_t local_time(int32_t time)
+{
+    return std::max(time - scene_start, 0);
+}
+
+// cos of the half-cosine move that starts at t0.
+static double move(int32_t t, int32_t t0)
+{
+    return cos((t - t0) * scene_pi / move_ms);
+}
+
+// Left edge of the window.
+static int32_t window_left(int32_t t)
+{
+    if (t < 1250)
+        return 0;
+    if (t < 2250)
+        return static_cast<int32_t>(66 - move(t, 1250) * move_half);
+    if (t < 3250)
+        return 133;
+    if (t < 4250)
+        return static_cast<int32_t>(200 - move(t, 3250) * move_half);
+    if (t < 5250)
+        return 267;
+    if (t < 6250)
+        return static_cast<int32_t>(move(t, 5250) * move_half + 200);
+    if (t < 7250)
+        return 133;
+    return static_cast<int32_t>(move(t, 7250) * move_half + 66);
+}
+
+// Column of the line marking the window's right edge.
+static int32_t window_right(int32_t t)
+{
+    if (t < 1250)
+        return 133;
+    if (t < 2250)
+        return static_cast<int32_t>(200 - move(t, 1250) * move_half);
+    if (t < 3250)
+        return 267;
+    if (t < 4250)
+        return static_cast<int32_t>(333 - move(t, 3250) * move_half);
+    if (t < 5250)
+        return 399;
+    if (t < 6250)
+        return static_cast<int32_t>(move(t, 5250) * move_half + 333);
+    if (t < 7250)
+        return 267;
+    return static_cast<int32_t>(move(t, 7250) * move_half + 200);
+}
+
+// Scroller step s: 0, 11, ..., 66, one step every 62.5 ms.
+static int32_t scroll_offset(int32_t t)
+{
+    return (((2 * t) / 125) % scroll_steps) * scroll_step_rows;
+}
+
+// Shows the word of the current half and, inside its window, slides and pulses it.
+static void word(copy_data *d, int32_t t, const word_track &track)
+{
+    const word_pose &pose = t < half_ms ? track.first : track.second;
+    d->src = pictures[pose.picture];
+    d->dsty = pose.dsty;
+    d->srcwidth = d->dstwidth = d->src->width;
+    d->srcheight = d->dstheight = d->src->height;
+    int32_t u = t % half_ms - track.window_start;
+    if (u >= 0 && u < word_window_ms) {
+        double alpha = sin(u * scene_pi / word_window_ms) * word_alpha;
+        d->alpha = static_cast<uint8_t>(static_cast<int16_t>(alpha));
+        d->dstx = static_cast<int32_t>(pose.base +
+                                       pose.reach * sin(u * scene_pi * 0.5 / word_window_ms));
+    } else {
+        d->alpha = 0;
+    }
+}
+
+static void params_25_horizontalblur(void *data, int32_t time)
+{
+    blur_data *d = static_cast<blur_data *>(data);
+    int32_t t = local_time(time);
+    int32_t next = t % flicker_ms > flicker_on_ms ? 1 : 0;
+    d->src = pictures[PIC_FUEL1_JPG + t / slide_ms + next];
+    double size = fabs(sin(t * scene_pi * 8 / 8000)) * pow(20 - t / 400.0, 2);
+    d->size = static_cast<int32_t>(static_cast<int64_t>(size));
+}
+
+// Dims everything but the window, which is blacked out for the sharp copy to replace.
+static void params_25_stripes(void *data, int32_t time)
+{
+    stripes_data *d = static_cast<stripes_data *>(data);
+    int32_t x = window_left(local_time(time));
+    std::fill(d->mask, d->mask + x, dim);
+    std::fill(d->mask + x, d->mask + x + window_width, 0);
+    std::fill(d->mask + x + window_width, d->mask + d->width, dim);
+}
+
+static void params_25_copy_fuel(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t x = window_left(local_time(time));
+    d->srcx = x;
+    d->dstx = x;
+}
+
+static void params_25_copy_text1(void *data, int32_t time)
+{
+    word(static_cast<copy_data *>(data), local_time(time), text1);
+}
+
+static void params_25_copy_text2(void *data, int32_t time)
+{
+    word(static_cast<copy_data *>(data), local_time(time), text2);
+}
+
+static void params_25_copy_text3(void *data, int32_t time)
+{
+    word(static_cast<copy_data *>(data), local_time(time), text3);
+}
+
+static void params_25_copy_text4(void *data, int32_t time)
+{
+    word(static_cast<copy_data *>(data), local_time(time), text4);
+}
+
+// Upper part of the scroller: rows s ... Hb - 1 of "binary.png".
+static void params_25_copy_binary1(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    if (t < half_ms) {
+        d->dstx = 7;
+        d->dsty = 217;
+    } else {
+        d->dstx = 275;
+        d->dsty = 7;
+    }
+    int32_t s = scroll_offset(t);
+    int32_t hb = d->src->height;
+    d->srcy = s;
+    d->srcheight = hb - s;
+    d->dstheight = hb - s;
+}
+
+// Wrapped part: rows 0 ... s - 1, four rows below where the upper part ends.
+static void params_25_copy_binary2(void *data, int32_t time)
+{
+    copy_data *d = static_cast<copy_data *>(data);
+    int32_t t = local_time(time);
+    if (t < half_ms) {
+        d->dstx = 7;
+        d->dsty = 221;
+    } else {
+        d->dstx = 275;
+        d->dsty = 11;
+    }
+    int32_t s = scroll_offset(t);
+    int32_t hb = d->src->height;
+    d->srcheight = s;
+    d->dstheight = s;
+    d->dsty = d->dsty + hb - s;
+}
+
+static void params_25_addright(void *data, int32_t time)
+{
+    static_cast<add_data *>(data)->x = window_right(local_time(time));
+}
+
+static void params_25_addleft(void *data, int32_t time)
+{
+    static_cast<add_data *>(data)->x = window_left(local_time(time));
+}
+
+static void params_25_add(void *data, int32_t time)
+{
+    add_data *d = static_cast<add_data *>(data);
+    int32_t phase = local_time(time) % half_ms;
+    d->color = phase <= 511 ? static_cast<uint32_t>(255 - phase / 2) << 24 | flash_white : 0;
+}
+
+// An add over a rectangle of the screen, at the head of the list.
+static void add_add(effect_func params, uint32_t color, int32_t x, int32_t width)
+{
+    add_data *d = scene_add<add_data>(add_new, params);
+    d->dst = &screenbuffer;
+    d->color = color;
+    d->x = x;
+    d->y = 0;
+    d->width = width;
+    d->height = screenbuffer.height;
+}
+
+// A copy of the whole picture onto the screen, at the head of the list.
+static void add_copy(effect_func params, int32_t picture, int32_t dstx, int32_t dsty,
+                     uint8_t alpha)
+{
+    copy_data *d = scene_add<copy_data>(copy_new, params);
+    d->src = pictures[picture];
+    d->dst = &screenbuffer;
+    d->srcwidth = d->dstwidth = d->src->width;
+    d->srcheight = d->dstheight = d->src->height;
+    d->dstx = dstx;
+    d->dsty = dsty;
+    d->alpha = alpha;
+}
+
+void part_25()
+{
+    scene_begin();
+    buffer *screen = &screenbuffer;
+
+    add_add(params_25_add, 0xffffffff, 0, screen->width);
+    add_add(params_25_addleft, 0x80ffffff, 0, 1);
+    add_add(params_25_addright, 0x80ffffff, 399, 1);
+
+    add_copy(params_25_copy_binary2, PIC_BINARY_PNG, 7, 217, 127);
+    add_copy(params_25_copy_binary1, PIC_BINARY_PNG, 7, 217, 127);
+    add_copy(params_25_copy_text4, PIC_POSSIBILITY_PNG, 0, 40, 255);
+    add_copy(params_25_copy_text3, PIC_POSSIBILITY_PNG, 0, 40, 255);
+    add_copy(params_25_copy_text2, PIC_TECHNOLOGY2_PNG, 0, 20, 255);
+    add_copy(params_25_copy_text1, PIC_TECHNOLOGY2_PNG, 0, 20, 255);
+
+    copy_data *sharp = scene_add<copy_data>(copy_new, params_25_copy_fuel);
+    sharp->src = pictures[PIC_FUEL8_JPG];
+    sharp->dst = screen;
+    sharp->srcx = 0;
+    sharp->srcy = 0;
+    sharp->dstx = 0;
+    sharp->dsty = 0;
+    sharp->srcwidth = sharp->dstwidth = window_width;
+    sharp->srcheight = sharp->dstheight = screen->height;
+    sharp->alpha = 255;
+    sharp->mode = 2;
+
+    stripes_data *shade = scene_add<stripes_data>(verticalstripes_new, params_25_stripes);
+    shade->dst = screen;
+    shade->x = 0;
+    shade->y = 0;
+    shade->width = screen->width;
+    shade->height = screen->height;
+    shade->mask = static_cast<uint8_t *>(calloc(shade->width, 1));
+    std::fill(shade->mask + window_width, shade->mask + shade->width, dim);
+
+    blur_data *blur = scene_add<blur_data>(horizontalblur_new, params_25_horizontalblur);
+    blur->src = pictures[PIC_FUEL1_JPG];
+    blur->dst = screen;
+    blur->size = 10;
+}
