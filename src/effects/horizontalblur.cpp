@@ -1,13 +1,131 @@
 // horizontalblur: box-filters a buffer along its rows into another (or the same) buffer.
-// Owns only its parameter record; working storage lives for one call.
+// Owns only its parameter record; each call allocates its working storage and frees it.
+// Rows are filtered eight at a time: their pixels are interleaved into one line, extended at
+// both ends by copies of the end pixels, so that every window is a plain run of that line.
 
+#include "effects/blur.h"
 #include "effects/effect.h"
+#include "effects/pixel.h"
 
 #include <cstdlib>
 #include <cstring>
 
-// Largest size that is still a plain copy rather than an average.
-constexpr int32_t blur_copy_size = 2;
+constexpr int32_t blur_group_rows = 8; // rows filtered side by side, one vector lane each
+
+// Loads and stores of pixel vectors assume no more than word alignment.
+typedef uint32_t blur_pixels __attribute__((vector_size(blur_group_rows * 4), aligned(4)));
+typedef int32_t blur_ints __attribute__((vector_size(blur_group_rows * 4)));
+typedef float blur_floats __attribute__((vector_size(blur_group_rows * 4)));
+
+// Transposes an 8 x 8 block of pixels: out[j][r] = in[r][j].
+static inline void horizontalblur_transpose(const blur_pixels in[blur_group_rows], blur_pixels out[blur_group_rows])
+{
+    blur_pixels pairs[8], quads[8];
+    for (int i = 0; i < 8; i += 2) {
+        pairs[i] = __builtin_shufflevector(in[i], in[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        pairs[i + 1] = __builtin_shufflevector(in[i], in[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        for (int k = 0; k < 2; k++) {
+            quads[i + 2 * k] = __builtin_shufflevector(pairs[i + k], pairs[i + k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            quads[i + 2 * k + 1] = __builtin_shufflevector(pairs[i + k], pairs[i + k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+    for (int k = 0; k < 4; k++) {
+        out[k] = __builtin_shufflevector(quads[k], quads[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        out[k + 4] = __builtin_shufflevector(quads[k], quads[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+// Filters one interleaved line: line[k] holds, for each row of the group, the pixel at
+// position k - before - 1 clamped to the row, for k = 0 .. n + size - 1. Each of the four
+// bytes has its own vector of sums, one lane per row. The average at position p replaces
+// line[p], which no later window reads.
+static inline void horizontalblur_line(blur_pixels *line, int32_t n, int32_t size)
+{
+    const int32_t before = (size - 1) / 2;
+    const bool exact = size > blur_max_reciprocal_size;
+    const float recip = 1.0f / static_cast<float>(size);
+    blur_floats sums[4];
+    // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
+    for (int c = 0; c < 4; c++) {
+        const blur_ints first = __builtin_convertvector((line[0] >> (8 * c)) & 0xFF, blur_ints);
+        sums[c] = __builtin_convertvector(first, blur_floats) * static_cast<float>(before + 1) + blur_bias;
+        for (int32_t k = before + 2; k <= size; k++)
+            sums[c] += __builtin_convertvector(__builtin_convertvector((line[k] >> (8 * c)) & 0xFF, blur_ints), blur_floats);
+    }
+    for (int32_t p = 0; p < n; p++) {
+        const blur_pixels add = line[p + size], sub = line[p];
+        blur_pixels out = {};
+        for (int c = 0; c < 4; c++) {
+            // Position 0's window is already summed.
+            if (p > 0) {
+                const blur_ints diff = __builtin_convertvector((add >> (8 * c)) & 0xFF, blur_ints) -
+                                       __builtin_convertvector((sub >> (8 * c)) & 0xFF, blur_ints);
+                sums[c] += __builtin_convertvector(diff, blur_floats);
+            }
+            blur_ints q;
+            if (exact) {
+                for (int32_t r = 0; r < blur_group_rows; r++)
+                    q[r] = blur_quotient_exact(sums[c][r], size);
+            } else {
+                q = __builtin_convertvector(sums[c] * recip, blur_ints);
+            }
+            out |= __builtin_convertvector(q, blur_pixels) << (8 * c);
+        }
+        line[p] = out;
+    }
+}
+
+// Blurs rows y .. y + rows - 1 (rows <= 8). A short group repeats its last row in the spare
+// lanes and never writes them. The whole group is read into line (n + size pixel vectors)
+// before any of it is written, so src may be dst.
+static PIXEL_VECTOR_CLONES void horizontalblur_group(const buffer *source, buffer *target, int32_t y, int32_t rows,
+                                                     int32_t size, blur_pixels *line)
+{
+    const int32_t w = target->width;
+    const int32_t before = (size - 1) / 2;
+    const uint32_t *src[blur_group_rows];
+    uint32_t *dst[blur_group_rows];
+    for (int32_t r = 0; r < blur_group_rows; r++) {
+        const size_t offset = static_cast<size_t>(y + (r < rows ? r : rows - 1)) * w;
+        src[r] = source->pixels + offset;
+        dst[r] = target->pixels + offset;
+    }
+    blur_pixels first, last;
+    for (int32_t r = 0; r < blur_group_rows; r++) {
+        first[r] = src[r][0];
+        last[r] = src[r][w - 1];
+    }
+    blur_pixels *middle = line + before + 1;
+    for (int32_t k = 0; k <= before; k++)
+        line[k] = first;
+    for (int32_t k = w; k < w + size - before - 1; k++)
+        middle[k] = last;
+    int32_t x = 0;
+    for (; x + blur_group_rows <= w; x += blur_group_rows) {
+        blur_pixels block[blur_group_rows];
+        for (int32_t r = 0; r < blur_group_rows; r++)
+            memcpy(&block[r], src[r] + x, sizeof(blur_pixels));
+        horizontalblur_transpose(block, middle + x);
+    }
+    for (; x < w; x++)
+        for (int32_t r = 0; r < blur_group_rows; r++)
+            middle[x][r] = src[r][x];
+
+    horizontalblur_line(line, w, size);
+
+    x = 0;
+    for (; x + blur_group_rows <= w; x += blur_group_rows) {
+        blur_pixels block[blur_group_rows];
+        horizontalblur_transpose(line + x, block);
+        for (int32_t r = 0; r < rows; r++)
+            memcpy(dst[r] + x, &block[r], sizeof(blur_pixels));
+    }
+    for (; x < w; x++)
+        for (int32_t r = 0; r < rows; r++)
+            dst[r][x] = line[x][r];
+}
 
 void horizontalblur_new(effect *e)
 {
@@ -17,50 +135,22 @@ void horizontalblur_new(effect *e)
     e->data = calloc(1, sizeof(blur_data));
 }
 
+// out(x) = sum of the pixels x - before .. x + after of the row, each clamped to it, / size.
 void horizontalblur_run(void *data, int32_t)
 {
     const blur_data *d = static_cast<const blur_data *>(data);
     const int32_t w = d->dst->width, h = d->dst->height;
-    const int32_t size = d->size;
-    if (size <= blur_copy_size) {
+    if (d->size <= blur_copy_size) {
         memmove(d->dst->pixels, d->src->pixels, static_cast<size_t>(w) * h * sizeof(uint32_t));
         return;
     }
-    const int32_t half = size / 2;
-    uint32_t *ring = static_cast<uint32_t *>(calloc(static_cast<size_t>(size), sizeof(uint32_t)));
-    for (int32_t y = 0; y < h; y++) {
-        const uint32_t *src = d->src->pixels + static_cast<size_t>(y) * w;
-        uint32_t *dst = d->dst->pixels + static_cast<size_t>(y) * w;
-        int32_t sums[4] = {0, 0, 0, 0};
-        int32_t index = 0;
-        memset(ring, 0, static_cast<size_t>(size) * sizeof(uint32_t));
-        auto store = [&](uint32_t v) {
-            for (int c = 0; c < 4; c++)
-                sums[c] += static_cast<int32_t>((v >> (8 * c)) & 0xFF) -
-                           static_cast<int32_t>((ring[index] >> (8 * c)) & 0xFF);
-            ring[index] = v;
-            index = index + 1 == size ? 0 : index + 1;
-        };
-        auto write = [&](int32_t p) {
-            uint32_t out = 0;
-            for (int c = 0; c < 4; c++)
-                out |= static_cast<uint32_t>(sums[c] / size) << (8 * c);
-            dst[p] = out;
-        };
-        for (int32_t k = 0; k < half; k++)
-            store(src[0]);
-        for (int32_t p = 0; p < half; p++)
-            store(src[p]);
-        for (int32_t p = 0; p < w - half; p++) {
-            store(src[p + half]);
-            write(p);
-        }
-        for (int32_t p = w - half > 0 ? w - half : 0; p < w; p++) {
-            store(src[w - 1]);
-            write(p);
-        }
-    }
-    free(ring);
+    if (w <= 0 || h <= 0)
+        return;
+    const int32_t size = d->size;
+    blur_pixels *line = static_cast<blur_pixels *>(malloc(static_cast<size_t>(w + size) * sizeof(blur_pixels)));
+    for (int32_t y = 0; y < h; y += blur_group_rows)
+        horizontalblur_group(d->src, d->dst, y, h - y < blur_group_rows ? h - y : blur_group_rows, size, line);
+    free(line);
 }
 
 void horizontalblur_free(effect *e)

@@ -25,3 +25,10 @@ static inline uint32_t pixel_add(uint32_t a, uint32_t b)
     const uint32_t m = ((((sum & 0x1010100) | 0x80808000) - 0x1010100) ^ 0xFFFFFFFF) >> 7;
     return sum | m | pixel_alpha_opaque;
 }
+
+// Hot loops are compiled twice, for AVX2 and for any x86-64, and picked at load time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PIXEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_VECTOR_CLONES
+#endif

@@ -1,13 +1,47 @@
 // verticalblur: box-filters a buffer down its columns into another (or the same) buffer.
-// Owns only its parameter record; working storage lives for one call.
+// Owns only its parameter record; each call allocates its working storage and frees it.
+// All columns advance together, one row at a time, with one running sum per byte of a row.
 
+#include "effects/blur.h"
 #include "effects/effect.h"
+#include "effects/pixel.h"
 
 #include <cstdlib>
 #include <cstring>
 
-// Largest size that is still a plain copy rather than an average.
-constexpr int32_t blur_copy_size = 2;
+// sums = weight * row + bias, byte by byte.
+static PIXEL_VECTOR_CLONES void verticalblur_start(float *sums, const uint8_t *row, size_t n, float weight)
+{
+    for (size_t j = 0; j < n; j++)
+        sums[j] = weight * static_cast<float>(row[j]) + blur_bias;
+}
+
+static PIXEL_VECTOR_CLONES void verticalblur_add(float *sums, const uint8_t *row, size_t n)
+{
+    for (size_t j = 0; j < n; j++)
+        sums[j] += static_cast<float>(row[j]);
+}
+
+// Moves the window one row down (adds one row, drops another) and writes the averages.
+static PIXEL_VECTOR_CLONES void verticalblur_step(float *sums, const uint8_t *add, const uint8_t *sub,
+                                                  uint8_t *out, size_t n, float recip)
+{
+    for (size_t j = 0; j < n; j++) {
+        const float s = sums[j] + static_cast<float>(static_cast<int32_t>(add[j]) - static_cast<int32_t>(sub[j]));
+        sums[j] = s;
+        out[j] = static_cast<uint8_t>(blur_quotient(s, recip));
+    }
+}
+
+// The same step for sizes too large for the reciprocal.
+static void verticalblur_step_exact(float *sums, const uint8_t *add, const uint8_t *sub, uint8_t *out,
+                                    size_t n, int32_t size)
+{
+    for (size_t j = 0; j < n; j++) {
+        sums[j] += static_cast<float>(static_cast<int32_t>(add[j]) - static_cast<int32_t>(sub[j]));
+        out[j] = static_cast<uint8_t>(blur_quotient_exact(sums[j], size));
+    }
+}
 
 void verticalblur_new(effect *e)
 {
@@ -17,53 +51,50 @@ void verticalblur_new(effect *e)
     e->data = calloc(1, sizeof(blur_data));
 }
 
+// out(y) = sum of the rows y - before .. y + after, each clamped to the buffer, / size.
+// Row y's window is row y - 1's plus row y + after minus row y - before - 1.
 void verticalblur_run(void *data, int32_t)
 {
     const blur_data *d = static_cast<const blur_data *>(data);
     const int32_t w = d->dst->width, h = d->dst->height;
-    const int32_t size = d->size;
-    if (size <= blur_copy_size) {
-        memmove(d->dst->pixels, d->src->pixels, static_cast<size_t>(w) * h * sizeof(uint32_t));
+    const size_t frame = static_cast<size_t>(w) * h * sizeof(uint32_t);
+    if (d->size <= blur_copy_size) {
+        memmove(d->dst->pixels, d->src->pixels, frame);
         return;
     }
-    const int32_t half = size / 2;
-    // Per column: four byte sums and a ring of the last size samples.
-    int32_t *sums = static_cast<int32_t *>(calloc(static_cast<size_t>(w) * 4, sizeof(int32_t)));
-    uint32_t *ring = static_cast<uint32_t *>(calloc(static_cast<size_t>(w) * size, sizeof(uint32_t)));
-    int32_t index = 0;
-    auto store = [&](const uint32_t *row) {
-        for (int32_t x = 0; x < w; x++) {
-            uint32_t &slot = ring[static_cast<size_t>(x) * size + index];
-            for (int c = 0; c < 4; c++)
-                sums[x * 4 + c] += static_cast<int32_t>((row[x] >> (8 * c)) & 0xFF) -
-                                   static_cast<int32_t>((slot >> (8 * c)) & 0xFF);
-            slot = row[x];
-        }
-        index = index + 1 == size ? 0 : index + 1;
-    };
-    auto write = [&](uint32_t *row) {
-        for (int32_t x = 0; x < w; x++) {
-            uint32_t out = 0;
-            for (int c = 0; c < 4; c++)
-                out |= static_cast<uint32_t>(sums[x * 4 + c] / size) << (8 * c);
-            row[x] = out;
-        }
-    };
-    const uint32_t *src = d->src->pixels;
-    uint32_t *dst = d->dst->pixels;
-    for (int32_t k = 0; k < half; k++)
-        store(src);
-    for (int32_t p = 0; p < half; p++)
-        store(src + static_cast<size_t>(p) * w);
-    for (int32_t p = 0; p < h - half; p++) {
-        store(src + static_cast<size_t>(p + half) * w);
-        write(dst + static_cast<size_t>(p) * w);
+    if (w <= 0 || h <= 0)
+        return;
+    const int32_t size = d->size;
+    const int32_t after = size / 2, before = (size - 1) / 2;
+    const size_t n = static_cast<size_t>(w) * sizeof(uint32_t); // bytes per row, one sum each
+    float *sums = static_cast<float *>(malloc(n * sizeof(float)));
+    // Blurring in place would overwrite rows that are still to be dropped from the window.
+    uint8_t *copy = nullptr;
+    const uint8_t *src = reinterpret_cast<const uint8_t *>(d->src->pixels);
+    if (d->src->pixels == d->dst->pixels) {
+        copy = static_cast<uint8_t *>(malloc(frame));
+        memcpy(copy, src, frame);
+        src = copy;
     }
-    for (int32_t p = h - half > 0 ? h - half : 0; p < h; p++) {
-        store(src + static_cast<size_t>(h - 1) * w);
-        write(dst + static_cast<size_t>(p) * w);
+    uint8_t *dst = reinterpret_cast<uint8_t *>(d->dst->pixels);
+    auto row = [&](int32_t y) { return src + static_cast<size_t>(y < 0 ? 0 : y < h ? y : h - 1) * n; };
+
+    verticalblur_start(sums, row(0), n, static_cast<float>(before + 1));
+    for (int32_t y = 1; y <= after; y++)
+        verticalblur_add(sums, row(y), n);
+    const float recip = 1.0f / static_cast<float>(size);
+    const bool exact = size > blur_max_reciprocal_size;
+    for (int32_t y = 0; y < h; y++) {
+        uint8_t *out = dst + static_cast<size_t>(y) * n;
+        // Row 0's window is already summed: adding and dropping row 0 leaves it as it is.
+        const uint8_t *add = y == 0 ? row(0) : row(y + after);
+        const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
+        if (exact)
+            verticalblur_step_exact(sums, add, sub, out, n, size);
+        else
+            verticalblur_step(sums, add, sub, out, n, recip);
     }
-    free(ring);
+    free(copy);
     free(sums);
 }
 
