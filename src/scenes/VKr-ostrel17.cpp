@@ -41,7 +41,8 @@ static void crossfade(int32_t t, int32_t t0, int32_t *k, int32_t *a)
     *a = static_cast<int32_t>(fmod(x, 1.0) * 256);
 }
 
-// Sine pulse over a half: 0 at its ends, scale at its middle; the second half is negated.
+// Sine pulse over a half scene: the second half passes a negative scale, so in both halves
+// the alpha rises from 0 to |scale| and falls back.
 static uint8_t pulse(int32_t t, double scale)
 {
     return static_cast<uint8_t>(static_cast<int32_t>(sin(t * scene_pi / half_ms) * scale));

@@ -11,6 +11,7 @@
 #include "scenes/scenes.h"
 
 constexpr int32_t scene_start = 72000;     // ms
+constexpr int32_t scene_ms = 8000;         // length of the scene
 constexpr int32_t blur_end_ms = 4000;      // the random blur has shrunk to 1
 constexpr int32_t blur_step_ms = 16;       // ms per step of the blur's random span
 constexpr int32_t smear_start_ms = 6000;   // the render buffer starts smearing upward
@@ -20,14 +21,13 @@ constexpr int32_t rise_ms = 1000;
 constexpr int32_t box_start_ms = 3000;     // phonebox starts to flicker
 constexpr double box_chirp_ms = 400.0;     // divisor of the flicker's chirp
 constexpr uint8_t box_alpha = 128;         // phonebox while flickering on
-constexpr uint8_t box_final_alpha = 192;   // phonebox after the scene
+constexpr uint8_t box_final_alpha = 192;   // phonebox from the scene's end on
 constexpr int32_t bars_end_ms = 1000;      // the side bars flicker until here
 constexpr int32_t bars_period_ms = 500;    // each bar shows for 400 of every 500 ms
 constexpr int32_t bars_on_ms = 399;
 constexpr double bar_width = 110.0;        // bar width at sin = 1, pixels
 constexpr uint8_t edge_dim = 192;          // mask byte of the dimmed edge columns
 constexpr int32_t whiten_start_ms = 7000;  // the screen fades to white from here
-constexpr int32_t whiten_end_ms = 8000;
 constexpr uint32_t flash_white = 0x00ffffff;
 
 static int32_t local_time(int32_t time)
@@ -35,7 +35,7 @@ static int32_t local_time(int32_t time)
     return std::max(time - scene_start, 0);
 }
 
-// Width of the side bars at t: 0 up to 77.
+// Width of the side bars at t: at most 71 in the frames that show them.
 static int32_t bar(int32_t t)
 {
     return static_cast<int32_t>(sin(t * scene_pi / 4000) * bar_width);
@@ -90,7 +90,7 @@ static void params_19_copy_box(void *data, int32_t time)
     int32_t t = local_time(time);
     if (t < box_start_ms) {
         d->alpha = 0;
-    } else if (t < whiten_end_ms) {
+    } else if (t < scene_ms) {
         double w = sin(pow((t - box_start_ms) / box_chirp_ms, 2));
         d->alpha = w < 0 ? 0 : box_alpha;
     } else {
@@ -132,7 +132,7 @@ static void params_19_add_left(void *data, int32_t time)
         d->height = d->dst->height;
     } else if (t < whiten_start_ms) {
         d->height = 0;
-    } else if (t < whiten_end_ms) {
+    } else if (t < scene_ms) {
         d->width = d->dst->width;
         d->height = d->dst->height;
         d->color = static_cast<uint32_t>((255 * t - 1785000) / 1000) << 24 | flash_white;
