@@ -216,6 +216,7 @@ int openmp3(const char *path, int32_t buffersize, int32_t startms)
         size = ftell(f);
     if (size < 0)
         size = 0;
+    // One spare byte keeps the block real for an empty file.
     inbuf[i] = static_cast<uint8_t *>(malloc(static_cast<size_t>(size) + 1));
     fseek(f, 0, SEEK_SET);
     // A short read leaves only the bytes actually read in the file image.

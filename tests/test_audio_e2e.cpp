@@ -1,0 +1,85 @@
+// The real-time program's sound as the device receives it: run headless with SDL's disk audio
+// driver on a generated data folder, the bytes written must be the soundtrack decoded by the
+// mpg123 command-line player, sample for sample from the first non-silent one.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imagefiles.h"
+#include "kitfolder.h"
+#include "process.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int32_t bytes_per_second = 176400;       // 44100 Hz, 16-bit stereo
+constexpr int32_t wanted_seconds = 3;              // sound to collect before stopping the program
+constexpr int32_t disk_delay_ms = 10;              // the disk driver's pause per buffer
+constexpr auto collect_limit = 120s;               // give up waiting for sound after this
+constexpr auto stop_limit = 20s;                   // time to end after SIGTERM
+
+std::vector<int16_t> read_samples(const std::string &path)
+{
+    std::string bytes = read_bytes(path);
+    std::vector<int16_t> s(bytes.size() / 2);
+    std::copy_n(bytes.data(), s.size() * 2, reinterpret_cast<char *>(s.data()));
+    return s;
+}
+
+size_t first_sound(const std::vector<int16_t> &s)
+{
+    return static_cast<size_t>(std::find_if(s.begin(), s.end(), [](int16_t v) { return v != 0; }) - s.begin());
+}
+
+} // namespace
+
+TEST(AudioEndToEnd, DevicePlaysTheSoundtrackAsDecoded)
+{
+    if (std::system("mpg123 --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the mpg123 command-line player is not installed";
+    temp_dir dir;
+    link_kit(dir.path, true);
+    const std::string soundtrack = dir.path + "/data/morvane.mp3";
+    const std::string played_path = dir.path + "/played.raw";
+    const std::string reference_path = dir.path + "/reference.raw";
+    ASSERT_EQ(std::system(("mpg123 --no-gapless -q -s \"" + soundtrack + "\" > \"" + reference_path + "\"").c_str()), 0);
+
+    {
+        background_process demo({VKR_DEMO, "--windowed"}, dir.path,
+                                {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk",
+                                 "SDL_DISKAUDIOFILE=" + played_path,
+                                 "SDL_DISKAUDIODELAY=" + std::to_string(disk_delay_ms)});
+        const auto wanted = static_cast<uintmax_t>(wanted_seconds) * bytes_per_second;
+        auto until = std::chrono::steady_clock::now() + collect_limit;
+        std::error_code ec;
+        while (demo.running() && std::chrono::steady_clock::now() < until
+               && !(fs::exists(played_path) && fs::file_size(played_path, ec) >= wanted))
+            std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(demo.running()) << "the program ended early: " << read_bytes(demo.errpath);
+        demo.signal(SIGTERM);
+        demo.wait(stop_limit);
+    }
+
+    std::vector<int16_t> played = read_samples(played_path);
+    std::vector<int16_t> reference = read_samples(reference_path);
+    size_t a = first_sound(played);
+    size_t b = first_sound(reference);
+    ASSERT_LT(b, reference.size()) << "the reference decode is silent";
+    ASSERT_LT(a, played.size()) << "the device received only silence";
+    size_t n = std::min(played.size() - a, reference.size() - b);
+    ASSERT_GE(n, static_cast<size_t>(bytes_per_second / 2)) << "less than one second of sound was played";
+    for (size_t i = 0; i < n; i++)
+        ASSERT_EQ(played[a + i], reference[b + i]) << "sample " << i << " after the first sound";
+}
