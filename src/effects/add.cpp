@@ -15,6 +15,16 @@ void add_new(effect *e)
     e->data = calloc(1, sizeof(add_data));
 }
 
+// Adds q to every pixel of a width x height area whose rows are stride words apart.
+static PIXEL_VECTOR_CLONES void add_area(uint32_t *pixels, int32_t width, int32_t height, intptr_t stride, uint32_t q)
+{
+    for (int32_t j = 0; j < height; j++) {
+        uint32_t *row = pixels + j * stride;
+        for (int32_t i = 0; i < width; i++)
+            row[i] = pixel_add(row[i], q);
+    }
+}
+
 void add_run(void *data, int32_t)
 {
     const add_data *d = static_cast<const add_data *>(data);
@@ -22,14 +32,8 @@ void add_run(void *data, int32_t)
         return;
     // Premultiply the colour by its alpha byte once, channel by channel.
     const uint32_t q = pixel_scale(d->color, (d->color >> 24) + 1);
-    const int32_t stride = d->dst->width;
-    const int32_t width = d->width;
-    for (int32_t j = 0; j < d->height; j++) {
-        uint32_t *row = d->dst->pixels + static_cast<intptr_t>(d->y + j) * stride + d->x;
-        for (int32_t i = 0; i < width; i++) {
-            row[i] = pixel_add(row[i], q);
-        }
-    }
+    const intptr_t stride = d->dst->width;
+    add_area(d->dst->pixels + d->y * stride + d->x, d->width, d->height, stride, q);
 }
 
 void add_free(effect *e)

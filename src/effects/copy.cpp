@@ -6,6 +6,7 @@
 #include "effects/pixel.h"
 
 #include <cstdlib>
+#include <cstring>
 
 enum copy_mode : uint8_t {
     copy_mode_blend = 0,
@@ -36,9 +37,67 @@ static inline uint32_t copy_replace(uint32_t s, uint32_t alpha1)
     return pixel_scale(s, copy_weight(s, alpha1)) | pixel_alpha_opaque;
 }
 
-// Same-sized rectangles, cut to the destination on all four sides. Rows and pixels go in
-// order, each destination pixel written before the next source pixel is read, so overlapping
-// rectangles in one buffer see what was already written.
+// A rectangle of pixels in each buffer, rows addressed with each buffer's own width.
+struct copy_area {
+    const uint32_t *src;
+    uint32_t *dst;
+    int64_t width, height;
+    int64_t srcstride, dststride;
+};
+
+// The composite loops run pixel by pixel in row order; where a source row overlaps its own
+// destination row the vectoriser falls back to the scalar order, so a copy within one buffer
+// sees the pixels it has already written.
+static PIXEL_VECTOR_CLONES void copy_blend_area(const copy_area &a, uint32_t alpha1)
+{
+    for (int64_t j = 0; j < a.height; j++) {
+        const uint32_t *s = a.src + j * a.srcstride;
+        uint32_t *t = a.dst + j * a.dststride;
+        for (int64_t i = 0; i < a.width; i++)
+            t[i] = copy_blend(s[i], t[i], alpha1);
+    }
+}
+
+static PIXEL_VECTOR_CLONES void copy_add_area(const copy_area &a, uint32_t alpha1)
+{
+    for (int64_t j = 0; j < a.height; j++) {
+        const uint32_t *s = a.src + j * a.srcstride;
+        uint32_t *t = a.dst + j * a.dststride;
+        for (int64_t i = 0; i < a.width; i++)
+            t[i] = copy_add(s[i], t[i], alpha1);
+    }
+}
+
+static PIXEL_VECTOR_CLONES void copy_replace_area(const copy_area &a, uint32_t alpha1)
+{
+    for (int64_t j = 0; j < a.height; j++) {
+        const uint32_t *s = a.src + j * a.srcstride;
+        uint32_t *t = a.dst + j * a.dststride;
+        for (int64_t i = 0; i < a.width; i++)
+            t[i] = copy_replace(s[i], alpha1);
+    }
+}
+
+// Replace mode at alpha 255: the source words unchanged.
+static void copy_verbatim_area(const copy_area &a)
+{
+    const size_t bytes = static_cast<size_t>(a.width) * sizeof(uint32_t);
+    for (int64_t j = 0; j < a.height; j++) {
+        const uint32_t *s = a.src + j * a.srcstride;
+        uint32_t *t = a.dst + j * a.dststride;
+        if (s >= t || s + a.width <= t) {
+            // A forward copy reads nothing it has written: the same as memmove.
+            memmove(t, s, bytes);
+        } else {
+            // The source starts behind the destination inside it: a forward copy repeats
+            // what it has just written.
+            for (int64_t i = 0; i < a.width; i++)
+                t[i] = s[i];
+        }
+    }
+}
+
+// Same-sized rectangles, cut to the destination on all four sides.
 static void copy_unscaled(const copy_data *d)
 {
     const buffer *src = d->src;
@@ -62,48 +121,114 @@ static void copy_unscaled(const copy_data *d)
     }
     if (width <= 0 || height <= 0)
         return;
+    const copy_area area = {src->pixels + srcy * src->width + srcx, dst->pixels + dsty * dst->width + dstx,
+                            width, height, src->width, dst->width};
     const uint32_t alpha = d->alpha;
     const uint32_t alpha1 = alpha + 1;
-    if (d->mode > copy_mode_replace || (alpha == 0 && d->mode != copy_mode_replace))
-        return;
-    for (int64_t j = 0; j < height; j++) {
-        const uint32_t *s = src->pixels + (srcy + j) * src->width + srcx;
-        uint32_t *t = dst->pixels + (dsty + j) * dst->width + dstx;
-        for (int64_t i = 0; i < width; i++) {
-            switch (d->mode) {
-            case copy_mode_blend:
-                t[i] = copy_blend(s[i], t[i], alpha1);
-                break;
-            case copy_mode_add:
-                t[i] = copy_add(s[i], t[i], alpha1);
-                break;
-            default:
-                if (alpha == 0)
-                    t[i] = 0;
-                else if (alpha == 255)
-                    t[i] = s[i];
-                else
-                    t[i] = copy_replace(s[i], alpha1);
-                break;
-            }
+    switch (d->mode) {
+    case copy_mode_blend:
+        if (alpha != 0)
+            copy_blend_area(area, alpha1);
+        break;
+    case copy_mode_add:
+        if (alpha != 0)
+            copy_add_area(area, alpha1);
+        break;
+    case copy_mode_replace:
+        if (alpha == 0) {
+            // A clear: the source is not read.
+            for (int64_t j = 0; j < height; j++)
+                memset(area.dst + j * area.dststride, 0, static_cast<size_t>(width) * sizeof(uint32_t));
+        } else if (alpha == 255) {
+            copy_verbatim_area(area);
+        } else {
+            copy_replace_area(area, alpha1);
         }
+        break;
+    default:
+        break;
     }
 }
 
-// One bilinear sample: each byte weighted across, then down, every product truncated.
-static inline uint32_t copy_bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11,
-                                     uint32_t fxf, uint32_t fyf)
+// Per-byte a * (256 - f) >> 8 + b * f >> 8, f = 0..255. Every byte product stays below 2^16
+// and every byte of the sum below 256, so two bytes share each multiply and nothing carries.
+static inline uint32_t copy_lerp(uint32_t a, uint32_t b, uint32_t f)
 {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t a = (p00 >> shift) & 0xFF, b = (p01 >> shift) & 0xFF;
-        const uint32_t c = (p10 >> shift) & 0xFF, e = (p11 >> shift) & 0xFF;
-        const uint32_t top = ((a * (256 - fxf)) >> 8) + ((b * fxf) >> 8);
-        const uint32_t bottom = ((c * (256 - fxf)) >> 8) + ((e * fxf) >> 8);
-        out |= (((top * (256 - fyf)) >> 8) + ((bottom * fyf) >> 8)) << shift;
-    }
-    return out;
+    const uint32_t g = 256 - f;
+    const uint32_t rb = ((((a & pixel_red_blue) * g) >> 8) & pixel_red_blue) +
+                        ((((b & pixel_red_blue) * f) >> 8) & pixel_red_blue);
+    const uint32_t ag = ((((a >> 8) & pixel_red_blue) * g) & ~pixel_red_blue) +
+                        ((((b >> 8) & pixel_red_blue) * f) & ~pixel_red_blue);
+    return rb | ag;
 }
+
+// Where each destination column samples the source: x0, its right neighbour (the last
+// column stands in past the edge) and the fraction in 1/256 steps.
+struct copy_columns {
+    int32_t *x0;
+    int32_t *x1;
+    uint32_t *fx;
+};
+
+// Nearest sampling of one row.
+static PIXEL_VECTOR_CLONES void copy_nearest_row(uint32_t *__restrict t, const uint32_t *__restrict row,
+                                                 const int32_t *__restrict x0, int32_t n)
+{
+    for (int32_t i = 0; i < n; i++)
+        t[i] = row[x0[i]];
+}
+
+// Bilinear sampling across one source row.
+static PIXEL_VECTOR_CLONES void copy_across_row(uint32_t *__restrict t, const uint32_t *__restrict row,
+                                                const int32_t *__restrict x0, const int32_t *__restrict x1,
+                                                const uint32_t *__restrict fx, int32_t n)
+{
+    for (int32_t i = 0; i < n; i++)
+        t[i] = copy_lerp(row[x0[i]], row[x1[i]], fx[i]);
+}
+
+// Bilinear sampling down between two rows already sampled across.
+static PIXEL_VECTOR_CLONES void copy_down_row(uint32_t *__restrict t, const uint32_t *__restrict top,
+                                              const uint32_t *__restrict bottom, uint32_t fy, int32_t n)
+{
+    for (int32_t i = 0; i < n; i++)
+        t[i] = copy_lerp(top[i], bottom[i], fy);
+}
+
+// The same sampling one pixel at a time, reading the source as each pixel is drawn; for a
+// copy within one buffer whose destination row is one of the rows it samples.
+static void copy_scalar_row(uint32_t *t, const uint32_t *row0, const uint32_t *row1, const copy_columns &c,
+                            int32_t n, uint32_t fy, bool smooth)
+{
+    for (int32_t i = 0; i < n; i++) {
+        if (smooth)
+            t[i] = copy_lerp(copy_lerp(row0[c.x0[i]], row0[c.x1[i]], c.fx[i]),
+                             copy_lerp(row1[c.x0[i]], row1[c.x1[i]], c.fx[i]), fy);
+        else
+            t[i] = row0[c.x0[i]];
+    }
+}
+
+// Source rows sampled across, kept while consecutive destination rows reuse them.
+struct copy_row_cache {
+    uint32_t *rows[2];
+    int32_t y[2]; // source row held by each slot, -1 for none
+};
+
+static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t keep, const buffer *src,
+                                       const copy_columns &c, int32_t n)
+{
+    for (int k = 0; k < 2; k++)
+        if (cache.y[k] == y)
+            return cache.rows[k];
+    const int k = cache.y[0] == keep ? 1 : 0;
+    copy_across_row(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, c.x0, c.x1, c.fx, n);
+    cache.y[k] = y;
+    return cache.rows[k];
+}
+
+// Destination columns up to this many keep their sampling tables on the stack.
+constexpr int32_t copy_stack_columns = 1024;
 
 // Resampling copy. Right and bottom overhangs shrink the source size in proportion; a negative
 // dstx or dsty skips the hidden columns or rows, advancing the source position over them by
@@ -128,33 +253,65 @@ static void copy_scaled(const copy_data *d)
         return;
     const double xstep = static_cast<double>(sw) / w;
     const double ystep = static_cast<double>(sh) / h;
+    const bool smooth = d->smooth != 0;
+    const bool same = src->pixels == dst->pixels;
+
+    // Five words per column: x0, x1, fx and two rows sampled across.
+    uint32_t stack[5 * copy_stack_columns];
+    uint32_t *words = w <= copy_stack_columns ? stack : static_cast<uint32_t *>(malloc(5 * sizeof(uint32_t) * w));
+    const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w), words + 2 * w};
+    copy_row_cache cache = {{words + 3 * w, words + 4 * w}, {-1, -1}};
     const int32_t lastx = src->width - 1, lasty = src->height - 1;
+    double fx = d->srcx;
+    for (int32_t i = 0; i < w; i++, fx += xstep) {
+        c.x0[i] = static_cast<int32_t>(fx);
+        c.x1[i] = c.x0[i] < lastx ? c.x0[i] + 1 : lastx;
+        c.fx[i] = static_cast<uint32_t>(static_cast<int32_t>(fx * 256)) & 0xFF;
+    }
+    // Visible columns.
+    const int32_t first = d->dstx < 0 ? -d->dstx : 0;
+    const int32_t n = w - first;
+    const copy_columns visible = {c.x0 + first, c.x1 + first, c.fx + first};
+
     double fy = d->srcy;
+    int32_t drawn = -1; // source row of the last destination row drawn by nearest sampling
     for (int32_t j = 0; j < h; j++, fy += ystep) {
         const int32_t ty = d->dsty + j;
-        if (ty < 0)
+        if (ty < 0 || n <= 0)
             continue;
         const int32_t y0 = static_cast<int32_t>(fy);
         const int32_t y1 = y0 < lasty ? y0 + 1 : lasty;
         const uint32_t fyf = static_cast<uint32_t>(static_cast<int32_t>(fy * 256)) & 0xFF;
         const uint32_t *row0 = src->pixels + static_cast<intptr_t>(y0) * src->width;
         const uint32_t *row1 = src->pixels + static_cast<intptr_t>(y1) * src->width;
-        uint32_t *t = dst->pixels + static_cast<intptr_t>(ty) * dst->width;
-        double fx = d->srcx;
-        for (int32_t i = 0; i < w; i++, fx += xstep) {
-            const int32_t tx = d->dstx + i;
-            if (tx < 0)
+        uint32_t *t = dst->pixels + static_cast<intptr_t>(ty) * dst->width + d->dstx + first;
+        if (same) {
+            // Rows written earlier may be sampled again: nothing is reused between rows.
+            cache.y[0] = cache.y[1] = -1;
+            if (ty == y0 || (smooth && ty == y1)) {
+                copy_scalar_row(t, row0, row1, visible, n, fyf, smooth);
                 continue;
-            const int32_t x0 = static_cast<int32_t>(fx);
-            if (d->smooth == 0) {
-                t[tx] = row0[x0];
-            } else {
-                const int32_t x1 = x0 < lastx ? x0 + 1 : lastx;
-                const uint32_t fxf = static_cast<uint32_t>(static_cast<int32_t>(fx * 256)) & 0xFF;
-                t[tx] = copy_bilinear(row0[x0], row0[x1], row1[x0], row1[x1], fxf, fyf);
             }
         }
+        if (!smooth) {
+            if (!same && y0 == drawn)
+                memcpy(t, t - dst->width, static_cast<size_t>(n) * sizeof(uint32_t));
+            else
+                copy_nearest_row(t, row0, visible.x0, n);
+            drawn = y0;
+            continue;
+        }
+        const uint32_t *top = copy_cached_row(cache, y0, y1, src, visible, n);
+        if (fyf == 0) {
+            // The lower row has weight 0 and the upper one 256: the upper row exactly.
+            memcpy(t, top, static_cast<size_t>(n) * sizeof(uint32_t));
+            continue;
+        }
+        const uint32_t *bottom = copy_cached_row(cache, y1, y0, src, visible, n);
+        copy_down_row(t, top, bottom, fyf, n);
     }
+    if (words != stack)
+        free(words);
 }
 
 void copy_new(effect *e)

@@ -37,43 +37,63 @@ static inline void horizontalblur_transpose(const blur_pixels in[blur_group_rows
     }
 }
 
+// Byte c of every pixel of a vector, as floats.
+#define BLUR_BYTE(v, c) __builtin_convertvector(__builtin_convertvector(((v) >> (8 * (c))) & 0xFF, blur_ints), blur_floats)
+// The difference of byte c between two pixel vectors, as floats.
+#define BLUR_DIFF(a, b, c)                                                                          \
+    __builtin_convertvector(__builtin_convertvector(((a) >> (8 * (c))) & 0xFF, blur_ints) -         \
+                                __builtin_convertvector(((b) >> (8 * (c))) & 0xFF, blur_ints),      \
+                            blur_floats)
+
+// q = n / size in every lane of a biased sum vector, shifted to byte c of the pixel.
+template <bool exact>
+static inline void horizontalblur_quotient(const blur_floats &s, float recip, int32_t size, int c, blur_pixels &q)
+{
+    if (exact) {
+        for (int32_t r = 0; r < blur_group_rows; r++)
+            q[r] = static_cast<uint32_t>(blur_quotient_exact(s[r], size));
+    } else {
+        q = __builtin_convertvector(__builtin_convertvector(s * recip, blur_ints), blur_pixels);
+    }
+    q <<= 8 * c;
+}
+
 // Filters one interleaved line: line[k] holds, for each row of the group, the pixel at
 // position k - before - 1 clamped to the row, for k = 0 .. n + size - 1. Each of the four
 // bytes has its own vector of sums, one lane per row. The average at position p replaces
 // line[p], which no later window reads.
+template <bool exact>
 static inline void horizontalblur_line(blur_pixels *line, int32_t n, int32_t size)
 {
     const int32_t before = (size - 1) / 2;
-    const bool exact = size > blur_max_reciprocal_size;
     const float recip = 1.0f / static_cast<float>(size);
-    blur_floats sums[4];
     // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
-    for (int c = 0; c < 4; c++) {
-        const blur_ints first = __builtin_convertvector((line[0] >> (8 * c)) & 0xFF, blur_ints);
-        sums[c] = __builtin_convertvector(first, blur_floats) * static_cast<float>(before + 1) + blur_bias;
-        for (int32_t k = before + 2; k <= size; k++)
-            sums[c] += __builtin_convertvector(__builtin_convertvector((line[k] >> (8 * c)) & 0xFF, blur_ints), blur_floats);
+    const float copies = static_cast<float>(before + 1);
+    blur_floats s0 = BLUR_BYTE(line[0], 0) * copies + blur_bias;
+    blur_floats s1 = BLUR_BYTE(line[0], 1) * copies + blur_bias;
+    blur_floats s2 = BLUR_BYTE(line[0], 2) * copies + blur_bias;
+    blur_floats s3 = BLUR_BYTE(line[0], 3) * copies + blur_bias;
+    for (int32_t k = before + 2; k <= size; k++) {
+        const blur_pixels v = line[k];
+        s0 += BLUR_BYTE(v, 0);
+        s1 += BLUR_BYTE(v, 1);
+        s2 += BLUR_BYTE(v, 2);
+        s3 += BLUR_BYTE(v, 3);
     }
-    for (int32_t p = 0; p < n; p++) {
+    for (int32_t p = 0;;) {
+        blur_pixels q0, q1, q2, q3;
+        horizontalblur_quotient<exact>(s0, recip, size, 0, q0);
+        horizontalblur_quotient<exact>(s1, recip, size, 1, q1);
+        horizontalblur_quotient<exact>(s2, recip, size, 2, q2);
+        horizontalblur_quotient<exact>(s3, recip, size, 3, q3);
+        line[p] = q0 | q1 | q2 | q3;
+        if (++p == n)
+            break;
         const blur_pixels add = line[p + size], sub = line[p];
-        blur_pixels out = {};
-        for (int c = 0; c < 4; c++) {
-            // Position 0's window is already summed.
-            if (p > 0) {
-                const blur_ints diff = __builtin_convertvector((add >> (8 * c)) & 0xFF, blur_ints) -
-                                       __builtin_convertvector((sub >> (8 * c)) & 0xFF, blur_ints);
-                sums[c] += __builtin_convertvector(diff, blur_floats);
-            }
-            blur_ints q;
-            if (exact) {
-                for (int32_t r = 0; r < blur_group_rows; r++)
-                    q[r] = blur_quotient_exact(sums[c][r], size);
-            } else {
-                q = __builtin_convertvector(sums[c] * recip, blur_ints);
-            }
-            out |= __builtin_convertvector(q, blur_pixels) << (8 * c);
-        }
-        line[p] = out;
+        s0 += BLUR_DIFF(add, sub, 0);
+        s1 += BLUR_DIFF(add, sub, 1);
+        s2 += BLUR_DIFF(add, sub, 2);
+        s3 += BLUR_DIFF(add, sub, 3);
     }
 }
 
@@ -113,7 +133,10 @@ static PIXEL_VECTOR_CLONES void horizontalblur_group(const buffer *source, buffe
         for (int32_t r = 0; r < blur_group_rows; r++)
             middle[x][r] = src[r][x];
 
-    horizontalblur_line(line, w, size);
+    if (size > blur_max_reciprocal_size)
+        horizontalblur_line<true>(line, w, size);
+    else
+        horizontalblur_line<false>(line, w, size);
 
     x = 0;
     for (; x + blur_group_rows <= w; x += blur_group_rows) {

@@ -20,6 +20,13 @@ void horizontalstripes_new(effect *e)
     e->data = calloc(1, sizeof(stripes_data));
 }
 
+// Scales a row of n pixels by weight (m + 1) and makes it opaque.
+static PIXEL_VECTOR_CLONES void horizontalstripes_scale(uint32_t *row, int32_t n, uint32_t weight)
+{
+    for (int32_t i = 0; i < n; i++)
+        row[i] = pixel_scale(row[i], weight) | pixel_alpha_opaque;
+}
+
 void horizontalstripes_run(void *data, int32_t)
 {
     const stripes_data *d = static_cast<const stripes_data *>(data);
@@ -35,8 +42,7 @@ void horizontalstripes_run(void *data, int32_t)
             for (int32_t i = 0; i < width; i++)
                 row[i] = pixel_alpha_opaque;
         } else {
-            for (int32_t i = 0; i < width; i++)
-                row[i] = pixel_scale(row[i], m + 1) | pixel_alpha_opaque;
+            horizontalstripes_scale(row, width, m + 1);
         }
     }
 }

@@ -19,15 +19,12 @@ void verticalstripes_new(effect *e)
     e->data = calloc(1, sizeof(stripes_data));
 }
 
-void verticalstripes_run(void *data, int32_t)
+// Applies the mask to every row of a width x height area whose rows are stride words apart.
+static PIXEL_VECTOR_CLONES void verticalstripes_area(uint32_t *pixels, int32_t width, int32_t height,
+                                                     intptr_t stride, const uint8_t *mask)
 {
-    const stripes_data *d = static_cast<const stripes_data *>(data);
-    if (d->height <= 0 || d->width <= 0)
-        return;
-    const uint8_t *mask = d->mask;
-    const int32_t width = d->width;
-    for (int32_t j = 0; j < d->height; j++) {
-        uint32_t *row = d->dst->pixels + static_cast<intptr_t>(d->y + j) * d->dst->width + d->x;
+    for (int32_t j = 0; j < height; j++) {
+        uint32_t *row = pixels + j * stride;
         for (int32_t i = 0; i < width; i++) {
             // Byte 0 needs no case of its own: a weight of 1 scales every channel to 0.
             const uint32_t m = mask[i];
@@ -35,6 +32,15 @@ void verticalstripes_run(void *data, int32_t)
             row[i] = m == stripes_keep ? p : pixel_scale(p, m + 1) | pixel_alpha_opaque;
         }
     }
+}
+
+void verticalstripes_run(void *data, int32_t)
+{
+    const stripes_data *d = static_cast<const stripes_data *>(data);
+    if (d->height <= 0 || d->width <= 0)
+        return;
+    const intptr_t stride = d->dst->width;
+    verticalstripes_area(d->dst->pixels + d->y * stride + d->x, d->width, d->height, stride, d->mask);
 }
 
 void verticalstripes_free(effect *e)
