@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# play: installs what is missing, builds the demo and its data kit, and plays it.
+# Arguments go to the demo (e.g. --windowed, --waitformouse).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh play
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target VKr-ostrel VKr-ostrel-offline VKr-ostrel-datakit
+scripts/datakit.sh build/tools/datakit/VKr-ostrel-datakit
+exec build/VKr-ostrel "$@"

@@ -1,0 +1,159 @@
+// process: fork/exec with captured standard error, time limits, and a private Xvfb.
+
+#include "process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+static std::string temp_file_name()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vkr-stderr-XXXXXX").string();
+    int fd = mkstemp(pattern.data());
+    if (fd >= 0)
+        close(fd);
+    return pattern;
+}
+
+background_process::background_process(const std::vector<std::string> &argv, const std::string &cwd,
+                                       const std::vector<std::string> &env)
+    : errpath(temp_file_name()), started(std::chrono::steady_clock::now())
+{
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(cwd.c_str()) != 0)
+            _exit(126);
+        int errfd = open(errpath.c_str(), O_WRONLY | O_TRUNC);
+        int nullfd = open("/dev/null", O_RDWR);
+        dup2(nullfd, 0);
+        dup2(nullfd, 1);
+        dup2(errfd, 2);
+        for (const auto &e : env)
+            putenv(strdup(e.c_str()));
+        std::vector<char *> args;
+        for (const auto &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+}
+
+bool background_process::running()
+{
+    if (reaped)
+        return false;
+    if (waitpid(pid, &rawstatus, WNOHANG) == pid)
+        reaped = true;
+    return !reaped;
+}
+
+void background_process::signal(int sig)
+{
+    if (!reaped)
+        kill(pid, sig);
+}
+
+process_result background_process::wait(std::chrono::milliseconds timeout)
+{
+    process_result result{};
+    auto deadline = started + timeout;
+    while (running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!reaped) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &rawstatus, 0);
+        reaped = true;
+        result.timed_out = true;
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.status = WIFEXITED(rawstatus) ? WEXITSTATUS(rawstatus) : 128 + WTERMSIG(rawstatus);
+    std::ifstream in(errpath);
+    std::ostringstream all;
+    all << in.rdbuf();
+    result.err = all.str();
+    return result;
+}
+
+background_process::~background_process()
+{
+    if (!reaped) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &rawstatus, 0);
+    }
+    std::remove(errpath.c_str());
+}
+
+process_result run_process(const std::vector<std::string> &argv, const std::string &cwd,
+                           const std::vector<std::string> &env, std::chrono::milliseconds timeout)
+{
+    background_process p(argv, cwd, env);
+    return p.wait(timeout);
+}
+
+std::string shell_output(const std::string &command)
+{
+    std::string out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char chunk[256];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        out.append(chunk, got);
+    pclose(pipe);
+    return out;
+}
+
+xvfb_server::xvfb_server()
+{
+    // Pick a display whose lock file is free; Xvfb -displayfd would also do, but this keeps
+    // the start simple and the display known before the server runs.
+    for (int n = 90 + getpid() % 100; n < 400; n++) {
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (std::filesystem::exists(lock))
+            continue;
+        display = ":" + std::to_string(n);
+        pid = fork();
+        if (pid == 0) {
+            int nullfd = open("/dev/null", O_RDWR);
+            dup2(nullfd, 0);
+            dup2(nullfd, 1);
+            dup2(nullfd, 2);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        for (int i = 0; i < 500 && !ok; i++) {
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
+            ok = std::filesystem::exists(socket);
+            if (!ok)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (ok)
+            return;
+    }
+}
+
+xvfb_server::~xvfb_server()
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}

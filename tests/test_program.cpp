@@ -1,0 +1,243 @@
+// The programs as a user runs them: start-up failures and their messages, options, the offline
+// frames, and a real window under Xvfb ended with Escape.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "effects/effect.h"
+#include "imagefiles.h"
+#include "kitfolder.h"
+#include "process.h"
+#include "production/production.h"
+#include "runtime/main.h"
+#include "scenes/scenes.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::vector<std::string> dummy_drivers = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+
+constexpr int32_t offline_frames = 4610; // 40 ms each until 184375 ms
+
+} // namespace
+
+TEST(Program, StartupFailuresPrintOneLineAndExitOne)
+{
+    struct failcase {
+        const char *name;
+        bool realtime;          // the real-time program (opens audio); else the offline one
+        bool kit;               // start from the whole kit
+        bool sound;             // the kit's soundtrack too
+        const char *file;       // a kit file to replace
+        std::string bytes;      // its new content
+        bool remove;            // remove that file instead
+        std::vector<std::string> env;
+        const char *message;    // the expected last line, or its start when it ends in ": "
+    };
+    std::string png_sig("\x89PNG\r\n\x1a\n", 8);
+    const failcase cases[] = {
+        {"empty data folder", false, false, false, nullptr, "", false, dummy_drivers, "Couldn't load data/assembly.png\n"},
+        {"first picture is text", false, true, false, "assembly.png", "not a picture", false, dummy_drivers,
+         "Couldn't load data/assembly.png\n"},
+        {"broken png", false, true, false, "zu.png", png_sig + "broken", false, dummy_drivers, "Couldn't load data/zu.png\n"},
+        {"broken jpeg", false, true, false, "shipyard1.jpg", std::string("\xff\xd8\xff\xdb", 4) + std::string(64, 'x'),
+         false, dummy_drivers, "Couldn't load data/shipyard1.jpg\n"},
+        {"last picture missing", false, true, false, "endscreen.png", "", true, dummy_drivers,
+         "Couldn't load data/endscreen.png\n"},
+        {"soundtrack missing", true, true, false, nullptr, "", false, dummy_drivers,
+         "Couldn't open MP3 file data/morvane.mp3\n"},
+        {"soundtrack is text", true, true, true, "morvane.mp3", "no music here\n", false, dummy_drivers,
+         "Couldn't open MP3 file data/morvane.mp3\n"},
+        {"no video driver", false, true, false, nullptr, "", false, {"SDL_VIDEODRIVER=no-such-driver"},
+         "Couldn't initialize SDL: "},
+        {"video mode refused", false, true, false, nullptr, "", false,
+         {"SDL_VIDEODRIVER=dummy", "LD_PRELOAD=" VKR_FAILVIDEO, "ASAN_OPTIONS=verify_asan_link_order=0"},
+         "Couldn't set 400x300x32 video mode: no video mode for this test\n"},
+        {"video mode refused with audio open", true, true, true, nullptr, "", false,
+         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" VKR_FAILVIDEO,
+          "ASAN_OPTIONS=verify_asan_link_order=0"},
+         "Couldn't set 400x300x32 video mode: no video mode for this test\n"},
+        {"no audio driver", true, true, true, nullptr, "", false,
+         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"}, "Couldn't open audio: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        if (c.kit)
+            link_kit(dir.path, c.sound);
+        else
+            fs::create_directory(dir.path + "/data");
+        if (c.file) {
+            fs::remove(dir.path + "/data/" + c.file);
+            if (!c.remove)
+                write_bytes(dir.path + "/data/" + c.file, c.bytes);
+        }
+        process_result r = run_process({c.realtime ? VKR_DEMO : VKR_OFFLINE}, dir.path, c.env, 10s);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_LT(r.seconds, 5.0);
+        // Exactly one "Couldn't" line, the last one (a decoder may explain itself before it).
+        size_t at = r.err.rfind("Couldn't");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Couldn't"), at) << r.err;
+        std::string line = r.err.substr(at);
+        std::string expected = c.message;
+        if (expected.size() >= 2 && expected.compare(expected.size() - 2, 2, ": ") == 0)
+            EXPECT_EQ(line.substr(0, expected.size()), expected) << r.err;
+        else
+            EXPECT_EQ(line, expected);
+        // Nothing is drawn before the failure, so no frame file is left behind.
+        EXPECT_FALSE(fs::exists(dir.path + "/0000.pnm"));
+    }
+}
+
+TEST(Program, UnsupportedArgumentsAreReportedAndIgnored)
+{
+    temp_dir dir;
+    link_kit(dir.path, true);
+    background_process demo({VKR_DEMO, "--Windowed", "--windowed2", "--waitformouse="}, dir.path, dummy_drivers);
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(demo.running());
+    // SDL turns a termination request into a quit event, which ends the demo normally.
+    demo.signal(SIGTERM);
+    process_result r = demo.wait(10s);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "Unsupported command line argument --Windowed\n"
+                     "Unsupported command line argument --windowed2\n"
+                     "Unsupported command line argument --waitformouse=\n");
+}
+
+// The offline program writes one PNM per 40 ms until the timeline's end; its first frames equal
+// the opening scene drawn here at 40 and 80 ms from the same pictures.
+TEST(Program, OfflineFramesCoverTheWholeDemo)
+{
+    temp_dir dir;
+    link_kit(dir.path, false);
+    process_result r = run_process({VKR_OFFLINE}, dir.path, dummy_drivers, 1200s);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    const std::string header = "P6\n400 300\n255\n";
+    const size_t frame_bytes = header.size() + 400 * 300 * 3;
+    for (int32_t n = 0; n < offline_frames; n++) {
+        char name[16];
+        snprintf(name, sizeof name, "/%.4d.pnm", n);
+        ASSERT_TRUE(fs::exists(dir.path + name)) << name;
+        ASSERT_EQ(fs::file_size(dir.path + name), frame_bytes) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir.path + "/4610.pnm"));
+    std::string first = read_bytes(dir.path + "/0000.pnm");
+    std::string second = read_bytes(dir.path + "/0001.pnm");
+    EXPECT_EQ(first.substr(0, header.size()), header);
+
+    // Draw the same frames in this process.
+    std::string cwd = fs::current_path();
+    fs::current_path(dir.path);
+    production_startup();
+    fs::current_path(cwd);
+    std::vector<uint32_t> screen(400 * 300, 0);
+    screenbuffer = {screen.data(), screenwidth, screenheight};
+    effectlist = nullptr;
+    part_01();
+    for (int32_t n = 0; n < 2; n++) {
+        SCOPED_TRACE(n);
+        effectlist_run(effectlist, 40 * (n + 1));
+        std::string raster;
+        for (uint32_t p : screen) {
+            raster += static_cast<char>(p >> 16);
+            raster += static_cast<char>(p >> 8);
+            raster += static_cast<char>(p);
+        }
+        EXPECT_TRUE((n == 0 ? first : second).substr(header.size()) == raster);
+    }
+    production_shutdown();
+    screenbuffer = buffer{};
+}
+
+namespace {
+
+// The demo's window on the test's X server, or "" after the time limit.
+std::string find_window(const std::string &display)
+{
+    for (int i = 0; i < 100; i++) {
+        std::string id = shell_output("DISPLAY=" + display +
+                                      " xdotool search --name '^zU VeLKoR: Ostrel$' 2>/dev/null | head -n 1");
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+            id.pop_back();
+        if (!id.empty())
+            return id;
+        std::this_thread::sleep_for(100ms);
+    }
+    return "";
+}
+
+std::string xdo(const std::string &display, const std::string &args)
+{
+    return shell_output("DISPLAY=" + display + " xdotool " + args + " 2>&1");
+}
+
+} // namespace
+
+TEST(Window, OpensTitledAndEndsWhenEscapeIsReleased)
+{
+    xvfb_server x;
+    ASSERT_TRUE(x.ok) << "Xvfb did not start";
+    temp_dir dir;
+    link_kit(dir.path, true);
+    background_process demo({VKR_DEMO, "--windowed"}, dir.path,
+                            {"DISPLAY=" + x.display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
+    std::string window = find_window(x.display);
+    ASSERT_FALSE(window.empty()) << demo.wait(1s).err;
+    EXPECT_NE(xdo(x.display, "getwindowgeometry " + window).find("Geometry: 400x300"), std::string::npos);
+
+    // Pressing Escape alone does not end the demo; releasing it does.
+    xdo(x.display, "windowfocus --sync " + window);
+    xdo(x.display, "keydown --window " + window + " Escape");
+    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(demo.running());
+    xdo(x.display, "keyup --window " + window + " Escape");
+    process_result r = demo.wait(10s);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(Window, WaitsForAMouseClickBeforeStarting)
+{
+    xvfb_server x;
+    ASSERT_TRUE(x.ok) << "Xvfb did not start";
+    temp_dir dir;
+    link_kit(dir.path, false);
+    background_process demo({VKR_OFFLINE, "--waitformouse", "--windowed"}, dir.path,
+                            {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"});
+    std::string window = find_window(x.display);
+    ASSERT_FALSE(window.empty()) << demo.wait(1s).err;
+
+    // Keys and waiting do not start it; nothing is drawn or saved before the click.
+    xdo(x.display, "windowfocus --sync " + window);
+    xdo(x.display, "key --window " + window + " Escape");
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(demo.running());
+    EXPECT_FALSE(fs::exists(dir.path + "/0000.pnm"));
+
+    xdo(x.display, "mousemove --window " + window + " 20 20 click 1");
+    for (int i = 0; i < 100 && !fs::exists(dir.path + "/0000.pnm"); i++)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(fs::exists(dir.path + "/0000.pnm"));
+    xdo(x.display, "key --window " + window + " Escape");
+    process_result r = demo.wait(20s);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
