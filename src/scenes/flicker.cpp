@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-constexpr int8_t E = flicker_eye;
+constexpr int8_t E = flicker_eye; // the eye frame in the table below
 
 const int8_t flicker_frames[flicker_steps] = {
     2, 1, 2, 1, 1, 1, 2, 1, 5, 4, 3, 2, 2, 2, E, 2,

@@ -32,7 +32,7 @@ struct flicker_words {
 
 // The stretch swing's bands: near edge at 2-4 s, far edge at 6-8 s.
 struct flicker_swing {
-    int32_t amplitude; // pixels the band shrinks by half of, over each window
+    int32_t amplitude; // pixels; the band edge moves by about half of this over a window
     int32_t inner;     // near band: position = amplitude * h + inner
     int32_t outer;     // far band: position = outer - amplitude * h
 };
