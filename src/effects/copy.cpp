@@ -168,6 +168,7 @@ struct copy_columns {
     int32_t *x0;
     int32_t *x1;
     uint32_t *fx;
+    int32_t pairs; // leading columns whose x1 is x0 + 1 (x0 never decreases)
 };
 
 // Nearest sampling of one row.
@@ -178,12 +179,18 @@ static PIXEL_VECTOR_CLONES void copy_nearest_row(uint32_t *__restrict t, const u
         t[i] = row[x0[i]];
 }
 
-// Bilinear sampling across one source row.
+// Bilinear sampling across one source row. Columns up to pairs have their right neighbour
+// next to them and fetch both as one 64-bit word; the rest use the clamped neighbour.
 static PIXEL_VECTOR_CLONES void copy_across_row(uint32_t *__restrict t, const uint32_t *__restrict row,
                                                 const int32_t *__restrict x0, const int32_t *__restrict x1,
-                                                const uint32_t *__restrict fx, int32_t n)
+                                                const uint32_t *__restrict fx, int32_t pairs, int32_t n)
 {
-    for (int32_t i = 0; i < n; i++)
+    for (int32_t i = 0; i < pairs; i++) {
+        uint64_t pair;
+        memcpy(&pair, row + x0[i], sizeof pair);
+        t[i] = copy_lerp(static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32), fx[i]);
+    }
+    for (int32_t i = pairs; i < n; i++)
         t[i] = copy_lerp(row[x0[i]], row[x1[i]], fx[i]);
 }
 
@@ -222,7 +229,7 @@ static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t
         if (cache.y[k] == y)
             return cache.rows[k];
     const int k = cache.y[0] == keep ? 1 : 0;
-    copy_across_row(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, c.x0, c.x1, c.fx, n);
+    copy_across_row(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, c.x0, c.x1, c.fx, c.pairs, n);
     cache.y[k] = y;
     return cache.rows[k];
 }
@@ -259,7 +266,7 @@ static void copy_scaled(const copy_data *d)
     // Five words per column: x0, x1, fx and two rows sampled across.
     uint32_t stack[5 * copy_stack_columns];
     uint32_t *words = w <= copy_stack_columns ? stack : static_cast<uint32_t *>(malloc(5 * sizeof(uint32_t) * w));
-    const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w), words + 2 * w};
+    const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w), words + 2 * w, 0};
     copy_row_cache cache = {{words + 3 * w, words + 4 * w}, {-1, -1}};
     const int32_t lastx = src->width - 1, lasty = src->height - 1;
     double fx = d->srcx;
@@ -271,7 +278,9 @@ static void copy_scaled(const copy_data *d)
     // Visible columns.
     const int32_t first = d->dstx < 0 ? -d->dstx : 0;
     const int32_t n = w - first;
-    const copy_columns visible = {c.x0 + first, c.x1 + first, c.fx + first};
+    copy_columns visible = {c.x0 + first, c.x1 + first, c.fx + first, 0};
+    while (visible.pairs < n && visible.x0[visible.pairs] >= 0 && visible.x0[visible.pairs] < lastx)
+        visible.pairs++;
 
     double fy = d->srcy;
     int32_t drawn = -1; // source row of the last destination row drawn by nearest sampling

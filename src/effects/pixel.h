@@ -26,9 +26,13 @@ static inline uint32_t pixel_add(uint32_t a, uint32_t b)
     return sum | m | pixel_alpha_opaque;
 }
 
-// Hot loops are compiled twice, for AVX2 and for any x86-64, and picked at load time.
+// Hot loops are compiled for AVX-512, for AVX2 and for any x86-64, and the best one the
+// machine supports is picked at load time. Every version computes the same words. Defining
+// PIXEL_VECTOR_CLONES (empty) beforehand builds one plain version for the compiler's target.
+#ifndef PIXEL_VECTOR_CLONES
 #if defined(__x86_64__) && defined(__GNUC__)
-#define PIXEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define PIXEL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define PIXEL_VECTOR_CLONES
+#endif
 #endif
