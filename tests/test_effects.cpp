@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/blur.h"
 #include "effects/effect.h"
 
 namespace {
@@ -650,10 +651,14 @@ TEST(Blur, UniformColourAndAlphaMix)
 {
     for (const auto &b : blurs) {
         SCOPED_TRACE(b.name);
-        image flat(9, 9, 0x80C0FF01), out(9, 9);
-        blur_data d{&flat.buf, &out.buf, 7};
-        b.run(&d, 0);
-        EXPECT_EQ(first_difference(out, flat), "");
+        // 9001 is past the sizes that divide by a reciprocal.
+        for (int32_t size : {7, 9001}) {
+            const int32_t n = size / 2 + 3;
+            image flat(b.vertical ? 9 : n, b.vertical ? n : 9, 0x80C0FF01), out(flat.buf.width, flat.buf.height);
+            blur_data d{&flat.buf, &out.buf, size};
+            b.run(&d, 0);
+            EXPECT_EQ(first_difference(out, flat), "") << "size " << size;
+        }
         // Opaque and transparent white alternate along the filter direction.
         image mixed(4, 4), mixed_out(4, 4);
         for (int32_t y = 0; y < 4; y++)
@@ -717,6 +722,27 @@ TEST(Blur, LargeSizesDivideExactly)
             ASSERT_EQ(first_difference(mine, theirs), "");
         }
     }
+}
+
+TEST(Blur, ReciprocalDivisionIsExact)
+{
+    // Every window sum n of a size up to 600, and the sums next to each multiple of the size
+    // (where a rounding error would show) for every size that divides by the reciprocal.
+    auto check = [](int32_t size, int32_t n) {
+        const float recip = 1.0f / static_cast<float>(size);
+        const int32_t q = blur_quotient(static_cast<float>(n) + blur_bias, recip);
+        if (q != n / size)
+            ADD_FAILURE() << n << " / " << size << " gave " << q;
+        return q == n / size;
+    };
+    for (int32_t size = blur_copy_size + 1; size <= 600; size++)
+        for (int32_t n = 0; n <= 255 * size; n++)
+            if (!check(size, n))
+                return;
+    for (int32_t size = 601; size <= blur_max_reciprocal_size; size++)
+        for (int32_t k = 1; k <= 255; k++)
+            if (!check(size, k * size - 1) || !check(size, k * size) || !check(size, k * size + size - 1))
+                return;
 }
 
 // ---- stretches ----------------------------------------------------------------------------
