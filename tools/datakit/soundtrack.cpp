@@ -74,6 +74,13 @@ int32_t apply(int32_t v, int64_t env) { return static_cast<int32_t>((static_cast
 // One-pole low-pass coefficient in Q16 for a cutoff in hertz (2 pi f / rate).
 int32_t lowpass(int32_t f) { return std::min(65536, f * 9337 / 1000); }
 
+// One step of a one-pole low-pass: the state moves towards x by a (Q16); 64-bit product.
+int32_t onepole(int32_t &state, int32_t x, int32_t a)
+{
+    state += static_cast<int32_t>((static_cast<int64_t>(x) - state) * a >> 16);
+    return state;
+}
+
 struct noise {
     uint32_t s = 0x12345678u; // fixed seed: the same hiss on every run
     int32_t operator()()
@@ -122,7 +129,7 @@ void snare(stereo &s, int64_t at, int32_t vol, noise &n)
     for (int64_t i = 0; i < at_ms(300); i++) {
         int32_t x = n(), hp = x - prev;
         prev = x;
-        lp += ((hp / 2 - lp) * lowpass(7000)) >> 16;
+        onepole(lp, hp / 2, lowpass(7000));
         phase += hz(185);
         int32_t v = apply(lp, ne) + apply(sine(phase), te) / 2;
         addpan(s, at + i, v, vol, 120);
@@ -160,8 +167,8 @@ void riser(stereo &s, int64_t at, int64_t len, int32_t vol, noise &n)
     int32_t lp = 0, lp2 = 0;
     for (int64_t i = 0; i < len; i++) {
         int32_t cutoff = 300 + static_cast<int32_t>(6000 * i / len);
-        lp += ((n() - lp) * lowpass(cutoff)) >> 16;
-        lp2 += ((lp - lp2) * lowpass(cutoff)) >> 16;
+        onepole(lp, n(), lowpass(cutoff));
+        onepole(lp2, lp, lowpass(cutoff));
         int32_t v = static_cast<int32_t>(static_cast<int64_t>(lp2) * i / len);
         addpan(s, at + i, v, vol, 128);
     }
@@ -176,8 +183,8 @@ void bass(stereo &s, int64_t at, int64_t len, int32_t midi, int32_t vol)
         a += ia, b += ib, c += ic;
         int32_t cutoff = 220 + static_cast<int32_t>((1400LL * (fenv >> 14)) >> 16);
         int32_t x = (saw(a) + saw(b)) / 2;
-        lp += ((x - lp) * lowpass(cutoff)) >> 16;
-        lp2 += ((lp - lp2) * lowpass(cutoff)) >> 16;
+        onepole(lp, x, lowpass(cutoff));
+        onepole(lp2, lp, lowpass(cutoff));
         int32_t v = lp2 + sine(c) / 2;
         int64_t left = len - i;
         if (left < fade)
@@ -199,8 +206,8 @@ void pad(stereo &s, int64_t at, int64_t len, const int32_t *notes, int32_t count
         for (int64_t i = 0; i < len + release; i++) {
             a += ia, b += ib;
             int32_t x = (saw(a) + saw(b)) / 2;
-            lp += ((x - lp) * lowpass(1300)) >> 16;
-            lp2 += ((lp - lp2) * lowpass(1300)) >> 16;
+            onepole(lp, x, lowpass(1300));
+            onepole(lp2, lp, lowpass(1300));
             int64_t g = i < attack ? i * 256 / attack : 256;
             if (i >= len)
                 g = g * (len + release - i) / release;
@@ -219,7 +226,7 @@ void pluck(stereo &s, int64_t at, int32_t midi, int32_t vol, int32_t pan)
         a += inc;
         int32_t x = a < 0x60000000u ? 24000 : -24000;
         int32_t cutoff = 500 + static_cast<int32_t>((5000LL * (env >> 14)) >> 16);
-        lp += ((x - lp) * lowpass(cutoff)) >> 16;
+        onepole(lp, x, lowpass(cutoff));
         addpan(s, at + i, apply(lp, env), vol, pan);
         env = step(env, k);
     }
@@ -234,7 +241,7 @@ void stab(stereo &s, int64_t at, const int32_t *notes, int32_t count, int32_t vo
         int32_t lp = 0;
         for (int64_t i = 0; i < at_ms(500); i++) {
             a += inc;
-            lp += ((saw(a) - lp) * lowpass(3200)) >> 16;
+            onepole(lp, saw(a), lowpass(3200));
             addpan(s, at + i, apply(lp, env), vol, v % 2 ? 190 : 66);
             env = step(env, k);
         }
