@@ -724,6 +724,19 @@ TEST(Blur, LargeSizesDivideExactly)
     }
 }
 
+TEST(Blur, IntegerReciprocalDivisionIsExact)
+{
+    for (int32_t size = blur_copy_size + 1; size <= blur_max_packed_size; size++) {
+        const uint32_t magic = blur_magic(size);
+        for (uint32_t n = 0; n <= 255u * static_cast<uint32_t>(size); n++) {
+            if ((n * magic) >> blur_magic_shift != n / static_cast<uint32_t>(size)) {
+                ADD_FAILURE() << n << " / " << size;
+                return;
+            }
+        }
+    }
+}
+
 TEST(Blur, ReciprocalDivisionIsExact)
 {
     // Every window sum n of a size up to 600, and the sums next to each multiple of the size

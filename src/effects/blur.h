@@ -20,6 +20,18 @@ static inline int32_t blur_quotient(float s, float recip)
     return static_cast<int32_t>(s * recip);
 }
 
+// Sizes up to this keep their window sums below 2^16 (256 * 255 = 65280), two to a word, and
+// divide with an integer reciprocal: n / size = (n * blur_magic(size)) >> 24 for every
+// n <= 255 * size, since the rounding excess of the reciprocal, less than size, times n stays
+// below 2^24, and n * blur_magic(size) below 2^32.
+constexpr int32_t blur_max_packed_size = 256;
+constexpr int blur_magic_shift = 24;
+
+static inline uint32_t blur_magic(int32_t size)
+{
+    return ((1u << blur_magic_shift) + static_cast<uint32_t>(size) - 1) / static_cast<uint32_t>(size);
+}
+
 // The same quotient by integer division, for any size.
 static inline int32_t blur_quotient_exact(float s, int32_t size)
 {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 constexpr int32_t blur_group_rows = 8; // rows filtered side by side, one vector lane each
+constexpr int32_t blur_packed_terms = 257; // bytes a 16-bit sum holds: 257 * 255 = 65535
 
 // Loads and stores of pixel vectors assume no more than word alignment.
 typedef uint32_t blur_pixels __attribute__((vector_size(blur_group_rows * 4), aligned(4)));
@@ -73,12 +74,19 @@ static inline void horizontalblur_line(blur_pixels *line, int32_t n, int32_t siz
     blur_floats s1 = BLUR_BYTE(line[0], 1) * copies + blur_bias;
     blur_floats s2 = BLUR_BYTE(line[0], 2) * copies + blur_bias;
     blur_floats s3 = BLUR_BYTE(line[0], 3) * copies + blur_bias;
-    for (int32_t k = before + 2; k <= size; k++) {
-        const blur_pixels v = line[k];
-        s0 += BLUR_BYTE(v, 0);
-        s1 += BLUR_BYTE(v, 1);
-        s2 += BLUR_BYTE(v, 2);
-        s3 += BLUR_BYTE(v, 3);
+    // The rest is summed two bytes to a word, bytes 0 and 2 in one, 1 and 3 in the other, and
+    // added to the float sums before a 16-bit half could overflow.
+    for (int32_t k = before + 2; k <= size;) {
+        const int32_t end = size - k < blur_packed_terms ? size + 1 : k + blur_packed_terms;
+        blur_pixels even = {}, odd = {};
+        for (; k < end; k++) {
+            even += line[k] & pixel_red_blue;
+            odd += (line[k] >> 8) & pixel_red_blue;
+        }
+        s0 += __builtin_convertvector(__builtin_convertvector(even & 0xFFFF, blur_ints), blur_floats);
+        s1 += __builtin_convertvector(__builtin_convertvector(odd & 0xFFFF, blur_ints), blur_floats);
+        s2 += __builtin_convertvector(__builtin_convertvector(even >> 16, blur_ints), blur_floats);
+        s3 += __builtin_convertvector(__builtin_convertvector(odd >> 16, blur_ints), blur_floats);
     }
     for (int32_t p = 0;;) {
         blur_pixels q0, q1, q2, q3;
@@ -94,6 +102,35 @@ static inline void horizontalblur_line(blur_pixels *line, int32_t n, int32_t siz
         s1 += BLUR_DIFF(add, sub, 1);
         s2 += BLUR_DIFF(add, sub, 2);
         s3 += BLUR_DIFF(add, sub, 3);
+    }
+}
+
+// The same filter for sizes up to blur_max_packed_size: bytes 0 and 2 share one word of
+// 16-bit sums, bytes 1 and 3 another. Each half stays within 0 .. 65280, so adding and
+// dropping whole words never carries between the halves.
+static inline void horizontalblur_line_packed(blur_pixels *line, int32_t n, int32_t size)
+{
+    const int32_t before = (size - 1) / 2;
+    const uint32_t magic = blur_magic(size);
+    const uint32_t copies = static_cast<uint32_t>(before + 1);
+    // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
+    blur_pixels even = (line[0] & pixel_red_blue) * copies;
+    blur_pixels odd = ((line[0] >> 8) & pixel_red_blue) * copies;
+    for (int32_t k = before + 2; k <= size; k++) {
+        even += line[k] & pixel_red_blue;
+        odd += (line[k] >> 8) & pixel_red_blue;
+    }
+    for (int32_t p = 0;;) {
+        // Each quotient is (sum * magic) >> 24, moved straight to its byte.
+        line[p] = ((even & 0xFFFF) * magic) >> blur_magic_shift |
+                  ((((odd & 0xFFFF) * magic) >> (blur_magic_shift - 8)) & 0xFF00) |
+                  ((((even >> 16) * magic) >> (blur_magic_shift - 16)) & 0xFF0000) |
+                  (((odd >> 16) * magic) & 0xFF000000);
+        if (++p == n)
+            break;
+        const blur_pixels add = line[p + size], sub = line[p];
+        even += (add & pixel_red_blue) - (sub & pixel_red_blue);
+        odd += ((add >> 8) & pixel_red_blue) - ((sub >> 8) & pixel_red_blue);
     }
 }
 
@@ -133,10 +170,12 @@ static PIXEL_VECTOR_CLONES void horizontalblur_group(const buffer *source, buffe
         for (int32_t r = 0; r < blur_group_rows; r++)
             middle[x][r] = src[r][x];
 
-    if (size > blur_max_reciprocal_size)
-        horizontalblur_line<true>(line, w, size);
-    else
+    if (size <= blur_max_packed_size)
+        horizontalblur_line_packed(line, w, size);
+    else if (size <= blur_max_reciprocal_size)
         horizontalblur_line<false>(line, w, size);
+    else
+        horizontalblur_line<true>(line, w, size);
 
     x = 0;
     for (; x + blur_group_rows <= w; x += blur_group_rows) {
