@@ -528,6 +528,73 @@ std::string describe(const copy_data &d)
     return s;
 }
 
+TEST(Copy, OverlappingRowsWithinOneBuffer)
+{
+    // Source and destination on the same rows, a few pixels apart either way: pixels written
+    // early in a row are read again later in it, which vector loops must not change.
+    for (int32_t shift : {-9, -1, 1, 3, 8, 17}) {
+        for (uint8_t mode = 0; mode < 3; mode++) {
+            for (uint8_t alpha : {255, 128}) {
+                SCOPED_TRACE("shift " + std::to_string(shift) + " mode " + std::to_string(mode) + " alpha " +
+                             std::to_string(alpha));
+                image mine(120, 3);
+                fill_random(mine);
+                image theirs(mine);
+                copy_data d{};
+                d.srcx = shift < 0 ? -shift : 0;
+                d.dstx = shift < 0 ? 0 : shift;
+                d.srcwidth = d.dstwidth = 100;
+                d.srcheight = d.dstheight = 3;
+                d.alpha = alpha;
+                d.mode = mode;
+                copy_data r = d;
+                d.src = d.dst = &mine.buf;
+                r.src = r.dst = &theirs.buf;
+                copy_run(&d, 0);
+                ref_copy(r);
+                ASSERT_EQ(first_difference(mine, theirs), "");
+            }
+        }
+    }
+}
+
+TEST(Copy, ScaledWithinOneBuffer)
+{
+    // A zoom and a shrink of a buffer onto itself: rows are sampled after earlier rows of the
+    // same copy have been written, and some destination rows are the rows they sample.
+    const struct { const char *name; int32_t srcx, srcy, srcw, srch, dstx, dsty, dstw, dsth; } cases[] = {
+        {"zoom of the centre", 30, 20, 60, 40, 0, 0, 120, 80},
+        {"shrink to a corner", 0, 0, 120, 80, 10, 5, 50, 30},
+        {"shrink onto its own rows", 0, 10, 120, 40, 0, 10, 90, 37},
+    };
+    for (const auto &c : cases) {
+        for (uint8_t smooth : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (smooth ? " bilinear" : " nearest"));
+            image mine(120, 80);
+            fill_random(mine);
+            image theirs(mine);
+            copy_data d{};
+            d.srcx = c.srcx;
+            d.srcy = c.srcy;
+            d.srcwidth = c.srcw;
+            d.srcheight = c.srch;
+            d.dstx = c.dstx;
+            d.dsty = c.dsty;
+            d.dstwidth = c.dstw;
+            d.dstheight = c.dsth;
+            d.alpha = 255;
+            d.mode = 2;
+            d.smooth = smooth;
+            copy_data r = d;
+            d.src = d.dst = &mine.buf;
+            r.src = r.dst = &theirs.buf;
+            copy_run(&d, 0);
+            ref_copy(r);
+            ASSERT_EQ(first_difference(mine, theirs), "");
+        }
+    }
+}
+
 TEST(Copy, MatchesTheReferenceOnRandomRecords)
 {
     for (int iteration = 0; iteration < 3000; iteration++) {

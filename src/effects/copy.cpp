@@ -45,8 +45,8 @@ struct copy_area {
     int64_t srcstride, dststride;
 };
 
-// The composite loops run pixel by pixel in row order; where a source row overlaps its own
-// destination row the vectoriser falls back to the scalar order, so a copy within one buffer
+// The composite loops are plain pixel-by-pixel loops without restrict: where a source row
+// overlaps its destination row the compiler keeps their order, so a copy within one buffer
 // sees the pixels it has already written.
 static PIXEL_VECTOR_CLONES void copy_blend_area(const copy_area &a, uint32_t alpha1)
 {
