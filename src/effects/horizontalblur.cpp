@@ -38,13 +38,20 @@ static inline void horizontalblur_transpose(const blur_pixels in[blur_group_rows
     }
 }
 
-// Byte c of every pixel of a vector, as floats.
-#define BLUR_BYTE(v, c) __builtin_convertvector(__builtin_convertvector(((v) >> (8 * (c))) & 0xFF, blur_ints), blur_floats)
-// The difference of byte c between two pixel vectors, as floats.
-#define BLUR_DIFF(a, b, c)                                                                          \
-    __builtin_convertvector(__builtin_convertvector(((a) >> (8 * (c))) & 0xFF, blur_ints) -         \
-                                __builtin_convertvector(((b) >> (8 * (c))) & 0xFF, blur_ints),      \
-                            blur_floats)
+// Byte c of every pixel of v, as integers.
+static inline void horizontalblur_byte(const blur_pixels &v, int c, blur_ints &out)
+{
+    out = __builtin_convertvector((v >> (8 * c)) & 0xFF, blur_ints);
+}
+
+// s += byte c of add - byte c of sub, lane by lane.
+static inline void horizontalblur_slide(blur_floats &s, const blur_pixels &add, const blur_pixels &sub, int c)
+{
+    blur_ints in, out;
+    horizontalblur_byte(add, c, in);
+    horizontalblur_byte(sub, c, out);
+    s += __builtin_convertvector(in - out, blur_floats);
+}
 
 // q = n / size in every lane of a biased sum vector, shifted to byte c of the pixel.
 template <bool exact>
@@ -70,10 +77,13 @@ static inline void horizontalblur_line(blur_pixels *line, int32_t n, int32_t siz
     const float recip = 1.0f / static_cast<float>(size);
     // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
     const float copies = static_cast<float>(before + 1);
-    blur_floats s0 = BLUR_BYTE(line[0], 0) * copies + blur_bias;
-    blur_floats s1 = BLUR_BYTE(line[0], 1) * copies + blur_bias;
-    blur_floats s2 = BLUR_BYTE(line[0], 2) * copies + blur_bias;
-    blur_floats s3 = BLUR_BYTE(line[0], 3) * copies + blur_bias;
+    blur_ints first[4];
+    for (int c = 0; c < 4; c++)
+        horizontalblur_byte(line[0], c, first[c]);
+    blur_floats s0 = __builtin_convertvector(first[0], blur_floats) * copies + blur_bias;
+    blur_floats s1 = __builtin_convertvector(first[1], blur_floats) * copies + blur_bias;
+    blur_floats s2 = __builtin_convertvector(first[2], blur_floats) * copies + blur_bias;
+    blur_floats s3 = __builtin_convertvector(first[3], blur_floats) * copies + blur_bias;
     // The rest is summed two bytes to a word, bytes 0 and 2 in one, 1 and 3 in the other, and
     // added to the float sums before a 16-bit half could overflow.
     for (int32_t k = before + 2; k <= size;) {
@@ -98,10 +108,10 @@ static inline void horizontalblur_line(blur_pixels *line, int32_t n, int32_t siz
         if (++p == n)
             break;
         const blur_pixels add = line[p + size], sub = line[p];
-        s0 += BLUR_DIFF(add, sub, 0);
-        s1 += BLUR_DIFF(add, sub, 1);
-        s2 += BLUR_DIFF(add, sub, 2);
-        s3 += BLUR_DIFF(add, sub, 3);
+        horizontalblur_slide(s0, add, sub, 0);
+        horizontalblur_slide(s1, add, sub, 1);
+        horizontalblur_slide(s2, add, sub, 2);
+        horizontalblur_slide(s3, add, sub, 3);
     }
 }
 
