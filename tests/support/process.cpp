@@ -123,7 +123,9 @@ xvfb_server::xvfb_server()
         std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         if (std::filesystem::exists(lock))
             continue;
-        display = ":" + std::to_string(n);
+        char name[16];
+        snprintf(name, sizeof name, ":%d", n);
+        display = name;
         pid = fork();
         if (pid == 0) {
             int nullfd = open("/dev/null", O_RDWR);
