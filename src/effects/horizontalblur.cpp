@@ -1,6 +1,6 @@
 // horizontalblur: box-filters a buffer along its rows into another (or the same) buffer.
 // Owns only its parameter record; each call allocates its working storage and frees it.
-// Rows are filtered eight at a time: their pixels are interleaved into one line, extended at
+// Rows are filtered sixteen at a time: their pixels are interleaved into one line, extended at
 // both ends by copies of the end pixels, so that every window is a plain run of that line.
 
 #include "effects/blur.h"
@@ -10,18 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 
-constexpr int32_t blur_group_rows = 8; // rows filtered side by side, one vector lane each
+constexpr int32_t blur_group_rows = 16; // rows filtered side by side, one vector lane each
+constexpr int32_t blur_block = 8;       // side of the blocks that are transposed
 constexpr int32_t blur_packed_terms = 257; // bytes a 16-bit sum holds: 257 * 255 = 65535
 
 // Loads and stores of pixel vectors assume no more than word alignment.
 typedef uint32_t blur_pixels __attribute__((vector_size(blur_group_rows * 4), aligned(4)));
+typedef uint32_t blur_block_pixels __attribute__((vector_size(blur_block * 4), aligned(4)));
 typedef int32_t blur_ints __attribute__((vector_size(blur_group_rows * 4)));
 typedef float blur_floats __attribute__((vector_size(blur_group_rows * 4)));
 
 // Transposes an 8 x 8 block of pixels: out[j][r] = in[r][j].
-static inline void horizontalblur_transpose(const blur_pixels in[blur_group_rows], blur_pixels out[blur_group_rows])
+static inline void horizontalblur_transpose(const blur_block_pixels in[blur_block], blur_block_pixels out[blur_block])
 {
-    blur_pixels pairs[8], quads[8];
+    blur_block_pixels pairs[8], quads[8];
     for (int i = 0; i < 8; i += 2) {
         pairs[i] = __builtin_shufflevector(in[i], in[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
         pairs[i + 1] = __builtin_shufflevector(in[i], in[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
@@ -169,12 +171,18 @@ static PIXEL_VECTOR_CLONES void horizontalblur_group(const buffer *source, buffe
         line[k] = first;
     for (int32_t k = w; k < w + size - before - 1; k++)
         middle[k] = last;
+    // Each half of a line vector is one transposed block of eight rows.
     int32_t x = 0;
-    for (; x + blur_group_rows <= w; x += blur_group_rows) {
-        blur_pixels block[blur_group_rows];
-        for (int32_t r = 0; r < blur_group_rows; r++)
-            memcpy(&block[r], src[r] + x, sizeof(blur_pixels));
-        horizontalblur_transpose(block, middle + x);
+    for (; x + blur_block <= w; x += blur_block) {
+        blur_block_pixels block[blur_block], low[blur_block], high[blur_block];
+        for (int32_t r = 0; r < blur_block; r++)
+            memcpy(&block[r], src[r] + x, sizeof(blur_block_pixels));
+        horizontalblur_transpose(block, low);
+        for (int32_t r = 0; r < blur_block; r++)
+            memcpy(&block[r], src[blur_block + r] + x, sizeof(blur_block_pixels));
+        horizontalblur_transpose(block, high);
+        for (int32_t j = 0; j < blur_block; j++)
+            middle[x + j] = __builtin_shufflevector(low[j], high[j], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     }
     for (; x < w; x++)
         for (int32_t r = 0; r < blur_group_rows; r++)
@@ -188,11 +196,18 @@ static PIXEL_VECTOR_CLONES void horizontalblur_group(const buffer *source, buffe
         horizontalblur_line<true>(line, w, size);
 
     x = 0;
-    for (; x + blur_group_rows <= w; x += blur_group_rows) {
-        blur_pixels block[blur_group_rows];
-        horizontalblur_transpose(line + x, block);
-        for (int32_t r = 0; r < rows; r++)
-            memcpy(dst[r] + x, &block[r], sizeof(blur_pixels));
+    for (; x + blur_block <= w; x += blur_block) {
+        blur_block_pixels low[blur_block], high[blur_block], block[blur_block];
+        for (int32_t j = 0; j < blur_block; j++) {
+            low[j] = __builtin_shufflevector(line[x + j], line[x + j], 0, 1, 2, 3, 4, 5, 6, 7);
+            high[j] = __builtin_shufflevector(line[x + j], line[x + j], 8, 9, 10, 11, 12, 13, 14, 15);
+        }
+        horizontalblur_transpose(low, block);
+        for (int32_t r = 0; r < rows && r < blur_block; r++)
+            memcpy(dst[r] + x, &block[r], sizeof(blur_block_pixels));
+        horizontalblur_transpose(high, block);
+        for (int32_t r = blur_block; r < rows; r++)
+            memcpy(dst[r] + x, &block[r - blur_block], sizeof(blur_block_pixels));
     }
     for (; x < w; x++)
         for (int32_t r = 0; r < rows; r++)
