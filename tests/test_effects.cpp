@@ -595,6 +595,34 @@ TEST(Copy, ScaledWithinOneBuffer)
     }
 }
 
+TEST(Copy, ScaledRowsWiderThanTheStackTables)
+{
+    for (uint8_t smooth : {0, 1}) {
+        SCOPED_TRACE(smooth ? "bilinear" : "nearest");
+        image src(500, 3), mine(1500, 4);
+        fill_random(src);
+        fill_random(mine);
+        image theirs(mine);
+        copy_data d{};
+        d.srcx = 7;
+        d.srcwidth = 480;
+        d.srcheight = 3;
+        d.dstx = -20;
+        d.dstwidth = 1510;
+        d.dstheight = 4;
+        d.alpha = 255;
+        d.smooth = smooth;
+        copy_data r = d;
+        d.src = &src.buf;
+        d.dst = &mine.buf;
+        r.src = &src.buf;
+        r.dst = &theirs.buf;
+        copy_run(&d, 0);
+        ref_copy(r);
+        ASSERT_EQ(first_difference(mine, theirs), "");
+    }
+}
+
 TEST(Copy, MatchesTheReferenceOnRandomRecords)
 {
     for (int iteration = 0; iteration < 3000; iteration++) {
