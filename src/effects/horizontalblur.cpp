@@ -1,7 +1,8 @@
 // horizontalblur: box-filters a buffer along its rows into another (or the same) buffer.
 // Owns only its parameter record; each call allocates its working storage and frees it.
-// Rows are filtered sixteen at a time: their pixels are interleaved into one line, extended at
-// both ends by copies of the end pixels, so that every window is a plain run of that line.
+// Rows are filtered side by side, one vector lane each (sixteen with AVX-512, else eight):
+// their pixels are interleaved into one line, extended at both ends by copies of the end
+// pixels, so that every window is a plain run of that line.
 
 #include "effects/blur.h"
 #include "effects/effect.h"
@@ -10,18 +11,24 @@
 #include <cstdlib>
 #include <cstring>
 
-constexpr int32_t blur_group_rows = 16; // rows filtered side by side, one vector lane each
-constexpr int32_t blur_block = 8;       // side of the blocks that are transposed
+constexpr int32_t blur_block = 8;          // side of the pixel blocks that are transposed
+constexpr int32_t blur_wide_rows = 16;     // rows side by side where AVX-512 is available
 constexpr int32_t blur_packed_terms = 257; // bytes a 16-bit sum holds: 257 * 255 = 65535
 
-// Loads and stores of pixel vectors assume no more than word alignment.
-typedef uint32_t blur_pixels __attribute__((vector_size(blur_group_rows * 4), aligned(4)));
-typedef uint32_t blur_block_pixels __attribute__((vector_size(blur_block * 4), aligned(4)));
-typedef int32_t blur_ints __attribute__((vector_size(blur_group_rows * 4)));
-typedef float blur_floats __attribute__((vector_size(blur_group_rows * 4)));
+// Vector types with one lane per row. Pixel vectors are loaded and stored with no more than
+// word alignment.
+template <int32_t rows>
+struct blur_lanes {
+    typedef uint32_t pixels __attribute__((vector_size(rows * 4), aligned(4)));
+    typedef int32_t ints __attribute__((vector_size(rows * 4)));
+    typedef float floats __attribute__((vector_size(rows * 4)));
+};
+typedef blur_lanes<blur_block>::pixels blur_block_pixels;
+
+#define BLUR_INLINE static inline __attribute__((always_inline))
 
 // Transposes an 8 x 8 block of pixels: out[j][r] = in[r][j].
-static inline void horizontalblur_transpose(const blur_block_pixels in[blur_block], blur_block_pixels out[blur_block])
+BLUR_INLINE void horizontalblur_transpose(const blur_block_pixels in[blur_block], blur_block_pixels out[blur_block])
 {
     blur_block_pixels pairs[8], quads[8];
     for (int i = 0; i < 8; i += 2) {
@@ -41,93 +48,104 @@ static inline void horizontalblur_transpose(const blur_block_pixels in[blur_bloc
 }
 
 // Byte c of every pixel of v, as integers.
-static inline void horizontalblur_byte(const blur_pixels &v, int c, blur_ints &out)
+template <int32_t rows>
+BLUR_INLINE void horizontalblur_byte(const typename blur_lanes<rows>::pixels &v, int c,
+                                     typename blur_lanes<rows>::ints &out)
 {
-    out = __builtin_convertvector((v >> (8 * c)) & 0xFF, blur_ints);
+    out = __builtin_convertvector((v >> (8 * c)) & 0xFF, typename blur_lanes<rows>::ints);
 }
 
 // s += byte c of add - byte c of sub, lane by lane.
-static inline void horizontalblur_slide(blur_floats &s, const blur_pixels &add, const blur_pixels &sub, int c)
+template <int32_t rows>
+BLUR_INLINE void horizontalblur_slide(typename blur_lanes<rows>::floats &s, const typename blur_lanes<rows>::pixels &add,
+                                      const typename blur_lanes<rows>::pixels &sub, int c)
 {
-    blur_ints in, out;
-    horizontalblur_byte(add, c, in);
-    horizontalblur_byte(sub, c, out);
-    s += __builtin_convertvector(in - out, blur_floats);
+    typename blur_lanes<rows>::ints in, out;
+    horizontalblur_byte<rows>(add, c, in);
+    horizontalblur_byte<rows>(sub, c, out);
+    s += __builtin_convertvector(in - out, typename blur_lanes<rows>::floats);
 }
 
 // q = n / size in every lane of a biased sum vector, shifted to byte c of the pixel.
-template <bool exact>
-static inline void horizontalblur_quotient(const blur_floats &s, float recip, int32_t size, int c, blur_pixels &q)
+template <int32_t rows, bool exact>
+BLUR_INLINE void horizontalblur_quotient(const typename blur_lanes<rows>::floats &s, float recip, int32_t size, int c,
+                                         typename blur_lanes<rows>::pixels &q)
 {
     if (exact) {
-        for (int32_t r = 0; r < blur_group_rows; r++)
+        for (int32_t r = 0; r < rows; r++)
             q[r] = static_cast<uint32_t>(blur_quotient_exact(s[r], size));
     } else {
-        q = __builtin_convertvector(__builtin_convertvector(s * recip, blur_ints), blur_pixels);
+        q = __builtin_convertvector(__builtin_convertvector(s * recip, typename blur_lanes<rows>::ints),
+                                    typename blur_lanes<rows>::pixels);
     }
     q <<= 8 * c;
 }
 
 // Filters one interleaved line: line[k] holds, for each row of the group, the pixel at
 // position k - before - 1 clamped to the row, for k = 0 .. n + size - 1. Each of the four
-// bytes has its own vector of sums, one lane per row. The average at position p replaces
-// line[p], which no later window reads.
-template <bool exact>
-static inline void horizontalblur_line(blur_pixels *line, int32_t n, int32_t size)
+// bytes has its own vector of sums. The average at position p replaces line[p], which no
+// later window reads.
+template <int32_t rows, bool exact>
+BLUR_INLINE void horizontalblur_line(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
 {
+    typedef typename blur_lanes<rows>::pixels pixels;
+    typedef typename blur_lanes<rows>::ints ints;
+    typedef typename blur_lanes<rows>::floats floats;
     const int32_t before = (size - 1) / 2;
     const float recip = 1.0f / static_cast<float>(size);
     // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
     const float copies = static_cast<float>(before + 1);
-    blur_ints first[4];
+    ints first[4];
     for (int c = 0; c < 4; c++)
-        horizontalblur_byte(line[0], c, first[c]);
-    blur_floats s0 = __builtin_convertvector(first[0], blur_floats) * copies + blur_bias;
-    blur_floats s1 = __builtin_convertvector(first[1], blur_floats) * copies + blur_bias;
-    blur_floats s2 = __builtin_convertvector(first[2], blur_floats) * copies + blur_bias;
-    blur_floats s3 = __builtin_convertvector(first[3], blur_floats) * copies + blur_bias;
+        horizontalblur_byte<rows>(line[0], c, first[c]);
+    floats s0 = __builtin_convertvector(first[0], floats) * copies + blur_bias;
+    floats s1 = __builtin_convertvector(first[1], floats) * copies + blur_bias;
+    floats s2 = __builtin_convertvector(first[2], floats) * copies + blur_bias;
+    floats s3 = __builtin_convertvector(first[3], floats) * copies + blur_bias;
     // The rest is summed two bytes to a word, bytes 0 and 2 in one, 1 and 3 in the other, and
     // added to the float sums before a 16-bit half could overflow.
     for (int32_t k = before + 2; k <= size;) {
         const int32_t end = size - k < blur_packed_terms ? size + 1 : k + blur_packed_terms;
-        blur_pixels even = {}, odd = {};
+        pixels even = {}, odd = {};
         for (; k < end; k++) {
             even += line[k] & pixel_red_blue;
             odd += (line[k] >> 8) & pixel_red_blue;
         }
-        s0 += __builtin_convertvector(__builtin_convertvector(even & 0xFFFF, blur_ints), blur_floats);
-        s1 += __builtin_convertvector(__builtin_convertvector(odd & 0xFFFF, blur_ints), blur_floats);
-        s2 += __builtin_convertvector(__builtin_convertvector(even >> 16, blur_ints), blur_floats);
-        s3 += __builtin_convertvector(__builtin_convertvector(odd >> 16, blur_ints), blur_floats);
+        s0 += __builtin_convertvector(__builtin_convertvector(even & 0xFFFF, ints), floats);
+        s1 += __builtin_convertvector(__builtin_convertvector(odd & 0xFFFF, ints), floats);
+        s2 += __builtin_convertvector(__builtin_convertvector(even >> 16, ints), floats);
+        s3 += __builtin_convertvector(__builtin_convertvector(odd >> 16, ints), floats);
     }
     for (int32_t p = 0;;) {
-        blur_pixels q0, q1, q2, q3;
-        horizontalblur_quotient<exact>(s0, recip, size, 0, q0);
-        horizontalblur_quotient<exact>(s1, recip, size, 1, q1);
-        horizontalblur_quotient<exact>(s2, recip, size, 2, q2);
-        horizontalblur_quotient<exact>(s3, recip, size, 3, q3);
+        pixels q0, q1, q2, q3;
+        horizontalblur_quotient<rows, exact>(s0, recip, size, 0, q0);
+        horizontalblur_quotient<rows, exact>(s1, recip, size, 1, q1);
+        horizontalblur_quotient<rows, exact>(s2, recip, size, 2, q2);
+        horizontalblur_quotient<rows, exact>(s3, recip, size, 3, q3);
         line[p] = q0 | q1 | q2 | q3;
         if (++p == n)
             break;
-        const blur_pixels add = line[p + size], sub = line[p];
-        horizontalblur_slide(s0, add, sub, 0);
-        horizontalblur_slide(s1, add, sub, 1);
-        horizontalblur_slide(s2, add, sub, 2);
-        horizontalblur_slide(s3, add, sub, 3);
+        const pixels add = line[p + size], sub = line[p];
+        horizontalblur_slide<rows>(s0, add, sub, 0);
+        horizontalblur_slide<rows>(s1, add, sub, 1);
+        horizontalblur_slide<rows>(s2, add, sub, 2);
+        horizontalblur_slide<rows>(s3, add, sub, 3);
     }
 }
 
 // The same filter for sizes up to blur_max_packed_size: bytes 0 and 2 share one word of
 // 16-bit sums, bytes 1 and 3 another. Each half stays within 0 .. 65280, so adding and
 // dropping whole words never carries between the halves.
-static inline void horizontalblur_line_packed(blur_pixels *line, int32_t n, int32_t size)
+template <int32_t rows>
+BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
 {
+    typedef typename blur_lanes<rows>::pixels pixels;
     const int32_t before = (size - 1) / 2;
     const uint32_t magic = blur_magic(size);
     const uint32_t copies = static_cast<uint32_t>(before + 1);
     // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
-    blur_pixels even = (line[0] & pixel_red_blue) * copies;
-    blur_pixels odd = ((line[0] >> 8) & pixel_red_blue) * copies;
+    pixels even = (line[0] & pixel_red_blue) * copies;
+    pixels odd = ((line[0] >> 8) & pixel_red_blue) * copies;
     for (int32_t k = before + 2; k <= size; k++) {
         even += line[k] & pixel_red_blue;
         odd += (line[k] >> 8) & pixel_red_blue;
@@ -140,78 +158,104 @@ static inline void horizontalblur_line_packed(blur_pixels *line, int32_t n, int3
                   (((odd >> 16) * magic) & 0xFF000000);
         if (++p == n)
             break;
-        const blur_pixels add = line[p + size], sub = line[p];
+        const pixels add = line[p + size], sub = line[p];
         even += (add & pixel_red_blue) - (sub & pixel_red_blue);
         odd += ((add >> 8) & pixel_red_blue) - ((sub >> 8) & pixel_red_blue);
     }
 }
 
-// Blurs rows y .. y + rows - 1 (rows <= 8). A short group repeats its last row in the spare
-// lanes and never writes them. The whole group is read into line (n + size pixel vectors)
-// before any of it is written, so src may be dst.
-static PIXEL_VECTOR_CLONES void horizontalblur_group(const buffer *source, buffer *target, int32_t y, int32_t rows,
-                                                     int32_t size, blur_pixels *line)
+// Blurs rows y .. y + count - 1 (count <= rows). A short group repeats its last row in the
+// spare lanes and never writes them. The whole group is read into line (w + size pixel
+// vectors) before any of it is written, so src may be dst.
+template <int32_t rows>
+BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int32_t y, int32_t count, int32_t size,
+                                      typename blur_lanes<rows>::pixels *line)
 {
+    typedef typename blur_lanes<rows>::pixels pixels;
+    constexpr int32_t blocks = rows / blur_block; // transposed blocks side by side in a lane vector
     const int32_t w = target->width;
     const int32_t before = (size - 1) / 2;
-    const uint32_t *src[blur_group_rows];
-    uint32_t *dst[blur_group_rows];
-    for (int32_t r = 0; r < blur_group_rows; r++) {
-        const size_t offset = static_cast<size_t>(y + (r < rows ? r : rows - 1)) * w;
+    const uint32_t *src[rows];
+    uint32_t *dst[rows];
+    for (int32_t r = 0; r < rows; r++) {
+        const size_t offset = static_cast<size_t>(y + (r < count ? r : count - 1)) * w;
         src[r] = source->pixels + offset;
         dst[r] = target->pixels + offset;
     }
-    blur_pixels first, last;
-    for (int32_t r = 0; r < blur_group_rows; r++) {
+    pixels first, last;
+    for (int32_t r = 0; r < rows; r++) {
         first[r] = src[r][0];
         last[r] = src[r][w - 1];
     }
-    blur_pixels *middle = line + before + 1;
+    pixels *middle = line + before + 1;
     for (int32_t k = 0; k <= before; k++)
         line[k] = first;
     for (int32_t k = w; k < w + size - before - 1; k++)
         middle[k] = last;
-    // Each half of a line vector is one transposed block of eight rows.
     int32_t x = 0;
     for (; x + blur_block <= w; x += blur_block) {
-        blur_block_pixels block[blur_block], low[blur_block], high[blur_block];
-        for (int32_t r = 0; r < blur_block; r++)
-            memcpy(&block[r], src[r] + x, sizeof(blur_block_pixels));
-        horizontalblur_transpose(block, low);
-        for (int32_t r = 0; r < blur_block; r++)
-            memcpy(&block[r], src[blur_block + r] + x, sizeof(blur_block_pixels));
-        horizontalblur_transpose(block, high);
-        for (int32_t j = 0; j < blur_block; j++)
-            middle[x + j] = __builtin_shufflevector(low[j], high[j], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    }
-    for (; x < w; x++)
-        for (int32_t r = 0; r < blur_group_rows; r++)
-            middle[x][r] = src[r][x];
-
-    if (size <= blur_max_packed_size)
-        horizontalblur_line_packed(line, w, size);
-    else if (size <= blur_max_reciprocal_size)
-        horizontalblur_line<false>(line, w, size);
-    else
-        horizontalblur_line<true>(line, w, size);
-
-    x = 0;
-    for (; x + blur_block <= w; x += blur_block) {
-        blur_block_pixels low[blur_block], high[blur_block], block[blur_block];
-        for (int32_t j = 0; j < blur_block; j++) {
-            low[j] = __builtin_shufflevector(line[x + j], line[x + j], 0, 1, 2, 3, 4, 5, 6, 7);
-            high[j] = __builtin_shufflevector(line[x + j], line[x + j], 8, 9, 10, 11, 12, 13, 14, 15);
+        blur_block_pixels block[blur_block], columns[blocks][blur_block];
+        for (int32_t b = 0; b < blocks; b++) {
+            for (int32_t r = 0; r < blur_block; r++)
+                memcpy(&block[r], src[b * blur_block + r] + x, sizeof(blur_block_pixels));
+            horizontalblur_transpose(block, columns[b]);
         }
-        horizontalblur_transpose(low, block);
-        for (int32_t r = 0; r < rows && r < blur_block; r++)
-            memcpy(dst[r] + x, &block[r], sizeof(blur_block_pixels));
-        horizontalblur_transpose(high, block);
-        for (int32_t r = blur_block; r < rows; r++)
-            memcpy(dst[r] + x, &block[r - blur_block], sizeof(blur_block_pixels));
+        for (int32_t j = 0; j < blur_block; j++)
+            memcpy(&middle[x + j], columns[0] + j, sizeof(blur_block_pixels));
+        for (int32_t b = 1; b < blocks; b++)
+            for (int32_t j = 0; j < blur_block; j++)
+                memcpy(reinterpret_cast<uint32_t *>(&middle[x + j]) + b * blur_block, columns[b] + j,
+                       sizeof(blur_block_pixels));
     }
     for (; x < w; x++)
         for (int32_t r = 0; r < rows; r++)
+            middle[x][r] = src[r][x];
+
+    if (size <= blur_max_packed_size)
+        horizontalblur_line_packed<rows>(line, w, size);
+    else if (size <= blur_max_reciprocal_size)
+        horizontalblur_line<rows, false>(line, w, size);
+    else
+        horizontalblur_line<rows, true>(line, w, size);
+
+    x = 0;
+    for (; x + blur_block <= w; x += blur_block) {
+        for (int32_t b = 0; b < blocks; b++) {
+            blur_block_pixels columns[blur_block], block[blur_block];
+            for (int32_t j = 0; j < blur_block; j++)
+                memcpy(columns + j, reinterpret_cast<const uint32_t *>(&line[x + j]) + b * blur_block,
+                       sizeof(blur_block_pixels));
+            horizontalblur_transpose(columns, block);
+            for (int32_t r = 0; r < blur_block && b * blur_block + r < count; r++)
+                memcpy(dst[b * blur_block + r] + x, &block[r], sizeof(blur_block_pixels));
+        }
+    }
+    for (; x < w; x++)
+        for (int32_t r = 0; r < count; r++)
             dst[r][x] = line[x][r];
+}
+
+// The whole buffer, group by group, with the given number of rows side by side.
+template <int32_t rows>
+BLUR_INLINE void horizontalblur_all(const blur_data *d)
+{
+    typedef typename blur_lanes<rows>::pixels pixels;
+    const int32_t w = d->dst->width, h = d->dst->height;
+    pixels *line = static_cast<pixels *>(malloc(static_cast<size_t>(w + d->size) * sizeof(pixels)));
+    for (int32_t y = 0; y < h; y += rows)
+        horizontalblur_group<rows>(d->src, d->dst, y, h - y < rows ? h - y : rows, d->size, line);
+    free(line);
+}
+
+// Sixteen lanes fill an AVX-512 register; narrower machines split them badly, so they use eight.
+static PIXEL_WIDE_TARGET void horizontalblur_wide(const blur_data *d)
+{
+    horizontalblur_all<blur_wide_rows>(d);
+}
+
+static PIXEL_NARROW_CLONES void horizontalblur_narrow(const blur_data *d)
+{
+    horizontalblur_all<blur_block>(d);
 }
 
 void horizontalblur_new(effect *e)
@@ -233,11 +277,10 @@ void horizontalblur_run(void *data, int32_t)
     }
     if (w <= 0 || h <= 0)
         return;
-    const int32_t size = d->size;
-    blur_pixels *line = static_cast<blur_pixels *>(malloc(static_cast<size_t>(w + size) * sizeof(blur_pixels)));
-    for (int32_t y = 0; y < h; y += blur_group_rows)
-        horizontalblur_group(d->src, d->dst, y, h - y < blur_group_rows ? h - y : blur_group_rows, size, line);
-    free(line);
+    if (pixel_has_wide_vectors())
+        horizontalblur_wide(d);
+    else
+        horizontalblur_narrow(d);
 }
 
 void horizontalblur_free(effect *e)

@@ -27,12 +27,27 @@ static inline uint32_t pixel_add(uint32_t a, uint32_t b)
 }
 
 // Hot loops are compiled for AVX-512, for AVX2 and for any x86-64, and the best one the
-// machine supports is picked at load time. Every version computes the same words. Defining
-// PIXEL_VECTOR_CLONES (empty) beforehand builds one plain version for the compiler's target.
-#ifndef PIXEL_VECTOR_CLONES
-#if defined(__x86_64__) && defined(__GNUC__)
+// machine supports is picked at load time; every version computes the same words. Code whose
+// vector width should follow the machine picks between a wide version (PIXEL_WIDE_TARGET,
+// used when pixel_has_wide_vectors()) and a narrow one (PIXEL_NARROW_CLONES).
+// Defining PIXEL_VECTOR_CLONES (empty) beforehand builds one plain narrow version for the
+// compiler's target instead, so that each version can be tested on any machine.
+#if !defined(PIXEL_VECTOR_CLONES) && defined(__x86_64__) && defined(__GNUC__)
 #define PIXEL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define PIXEL_NARROW_CLONES __attribute__((target_clones("avx2", "default")))
+#define PIXEL_WIDE_TARGET __attribute__((target("arch=x86-64-v4")))
+static inline bool pixel_has_wide_vectors()
+{
+    return __builtin_cpu_supports("x86-64-v4");
+}
 #else
+#ifndef PIXEL_VECTOR_CLONES
 #define PIXEL_VECTOR_CLONES
 #endif
+#define PIXEL_NARROW_CLONES
+#define PIXEL_WIDE_TARGET
+static inline bool pixel_has_wide_vectors()
+{
+    return false;
+}
 #endif
