@@ -25,6 +25,8 @@ struct blur_lanes {
 };
 typedef blur_lanes<blur_block>::pixels blur_block_pixels;
 
+// The helpers are always inlined, so that they are compiled for the instruction set of the
+// wide or narrow function that calls them rather than for the plain target.
 #define BLUR_INLINE static inline __attribute__((always_inline))
 
 // Transposes an 8 x 8 block of pixels: out[j][r] = in[r][j].
