@@ -33,7 +33,32 @@ static PIXEL_VECTOR_CLONES void verticalblur_step(float *sums, const uint8_t *ad
     }
 }
 
-// The same step for sizes too large for the reciprocal.
+// The same step for sizes up to blur_max_packed_size, whose sums (at most 65280) fit 16 bits
+// and divide with the integer reciprocal.
+static PIXEL_VECTOR_CLONES void verticalblur_step_packed(uint16_t *sums, const uint8_t *add, const uint8_t *sub,
+                                                         uint8_t *out, size_t n, uint32_t magic)
+{
+    for (size_t j = 0; j < n; j++) {
+        const uint16_t s = static_cast<uint16_t>(sums[j] + add[j] - sub[j]);
+        sums[j] = s;
+        out[j] = static_cast<uint8_t>((static_cast<uint32_t>(s) * magic) >> blur_magic_shift);
+    }
+}
+
+// sums = weight * row, and the following rows added, in 16 bits.
+static PIXEL_VECTOR_CLONES void verticalblur_start_packed(uint16_t *sums, const uint8_t *row, size_t n, uint16_t weight)
+{
+    for (size_t j = 0; j < n; j++)
+        sums[j] = static_cast<uint16_t>(row[j] * weight);
+}
+
+static PIXEL_VECTOR_CLONES void verticalblur_add_packed(uint16_t *sums, const uint8_t *row, size_t n)
+{
+    for (size_t j = 0; j < n; j++)
+        sums[j] = static_cast<uint16_t>(sums[j] + row[j]);
+}
+
+// The float step for sizes too large for the float reciprocal.
 static void verticalblur_step_exact(float *sums, const uint8_t *add, const uint8_t *sub, uint8_t *out,
                                     size_t n, int32_t size)
 {
@@ -67,6 +92,7 @@ void verticalblur_run(void *data, int32_t)
     const int32_t size = d->size;
     const int32_t after = size / 2, before = (size - 1) / 2;
     const size_t n = static_cast<size_t>(w) * sizeof(uint32_t); // bytes per row, one sum each
+    // Float sums, or 16-bit sums in the same block for the smaller sizes.
     float *sums = static_cast<float *>(malloc(n * sizeof(float)));
     // Blurring in place would overwrite rows that are still to be dropped from the window.
     uint8_t *copy = nullptr;
@@ -79,20 +105,33 @@ void verticalblur_run(void *data, int32_t)
     uint8_t *dst = reinterpret_cast<uint8_t *>(d->dst->pixels);
     auto row = [&](int32_t y) { return src + static_cast<size_t>(y < 0 ? 0 : y < h ? y : h - 1) * n; };
 
-    verticalblur_start(sums, row(0), n, static_cast<float>(before + 1));
-    for (int32_t y = 1; y <= after; y++)
-        verticalblur_add(sums, row(y), n);
-    const float recip = 1.0f / static_cast<float>(size);
-    const bool exact = size > blur_max_reciprocal_size;
-    for (int32_t y = 0; y < h; y++) {
-        uint8_t *out = dst + static_cast<size_t>(y) * n;
-        // Row 0's window is already summed: adding and dropping row 0 leaves it as it is.
-        const uint8_t *add = y == 0 ? row(0) : row(y + after);
-        const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-        if (exact)
-            verticalblur_step_exact(sums, add, sub, out, n, size);
-        else
-            verticalblur_step(sums, add, sub, out, n, recip);
+    if (size <= blur_max_packed_size) {
+        uint16_t *packed = reinterpret_cast<uint16_t *>(sums);
+        verticalblur_start_packed(packed, row(0), n, static_cast<uint16_t>(before + 1));
+        for (int32_t y = 1; y <= after; y++)
+            verticalblur_add_packed(packed, row(y), n);
+        const uint32_t magic = blur_magic(size);
+        for (int32_t y = 0; y < h; y++) {
+            // Row 0's window is already summed: adding and dropping row 0 leaves it as it is.
+            const uint8_t *add = y == 0 ? row(0) : row(y + after);
+            const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
+            verticalblur_step_packed(packed, add, sub, dst + static_cast<size_t>(y) * n, n, magic);
+        }
+    } else {
+        verticalblur_start(sums, row(0), n, static_cast<float>(before + 1));
+        for (int32_t y = 1; y <= after; y++)
+            verticalblur_add(sums, row(y), n);
+        const float recip = 1.0f / static_cast<float>(size);
+        const bool exact = size > blur_max_reciprocal_size;
+        for (int32_t y = 0; y < h; y++) {
+            uint8_t *out = dst + static_cast<size_t>(y) * n;
+            const uint8_t *add = y == 0 ? row(0) : row(y + after);
+            const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
+            if (exact)
+                verticalblur_step_exact(sums, add, sub, out, n, size);
+            else
+                verticalblur_step(sums, add, sub, out, n, recip);
+        }
     }
     free(copy);
     free(sums);
