@@ -175,6 +175,7 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     constexpr int32_t blocks = rows / blur_block; // transposed blocks side by side in a lane vector
+    static_assert(blocks == 1 || blocks == 2, "eight or sixteen rows");
     const int32_t w = target->width;
     const int32_t before = (size - 1) / 2;
     const uint32_t *src[rows];
@@ -196,18 +197,23 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
         middle[k] = last;
     int32_t x = 0;
     for (; x + blur_block <= w; x += blur_block) {
-        blur_block_pixels block[blur_block], columns[blocks][blur_block];
-        for (int32_t b = 0; b < blocks; b++) {
+        blur_block_pixels block[blur_block];
+        if constexpr (blocks == 1) {
             for (int32_t r = 0; r < blur_block; r++)
-                memcpy(&block[r], src[b * blur_block + r] + x, sizeof(blur_block_pixels));
-            horizontalblur_transpose(block, columns[b]);
-        }
-        for (int32_t j = 0; j < blur_block; j++)
-            memcpy(&middle[x + j], columns[0] + j, sizeof(blur_block_pixels));
-        for (int32_t b = 1; b < blocks; b++)
+                memcpy(&block[r], src[r] + x, sizeof(blur_block_pixels));
+            horizontalblur_transpose(block, middle + x);
+        } else {
+            blur_block_pixels low[blur_block], high[blur_block];
+            for (int32_t r = 0; r < blur_block; r++)
+                memcpy(&block[r], src[r] + x, sizeof(blur_block_pixels));
+            horizontalblur_transpose(block, low);
+            for (int32_t r = 0; r < blur_block; r++)
+                memcpy(&block[r], src[blur_block + r] + x, sizeof(blur_block_pixels));
+            horizontalblur_transpose(block, high);
             for (int32_t j = 0; j < blur_block; j++)
-                memcpy(reinterpret_cast<uint32_t *>(&middle[x + j]) + b * blur_block, columns[b] + j,
-                       sizeof(blur_block_pixels));
+                middle[x + j] =
+                    __builtin_shufflevector(low[j], high[j], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        }
     }
     for (; x < w; x++)
         for (int32_t r = 0; r < rows; r++)
@@ -222,14 +228,23 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
 
     x = 0;
     for (; x + blur_block <= w; x += blur_block) {
-        for (int32_t b = 0; b < blocks; b++) {
-            blur_block_pixels columns[blur_block], block[blur_block];
-            for (int32_t j = 0; j < blur_block; j++)
-                memcpy(columns + j, reinterpret_cast<const uint32_t *>(&line[x + j]) + b * blur_block,
-                       sizeof(blur_block_pixels));
-            horizontalblur_transpose(columns, block);
-            for (int32_t r = 0; r < blur_block && b * blur_block + r < count; r++)
-                memcpy(dst[b * blur_block + r] + x, &block[r], sizeof(blur_block_pixels));
+        blur_block_pixels block[blur_block];
+        if constexpr (blocks == 1) {
+            horizontalblur_transpose(line + x, block);
+            for (int32_t r = 0; r < count; r++)
+                memcpy(dst[r] + x, &block[r], sizeof(blur_block_pixels));
+        } else {
+            blur_block_pixels low[blur_block], high[blur_block];
+            for (int32_t j = 0; j < blur_block; j++) {
+                low[j] = __builtin_shufflevector(line[x + j], line[x + j], 0, 1, 2, 3, 4, 5, 6, 7);
+                high[j] = __builtin_shufflevector(line[x + j], line[x + j], 8, 9, 10, 11, 12, 13, 14, 15);
+            }
+            horizontalblur_transpose(low, block);
+            for (int32_t r = 0; r < count && r < blur_block; r++)
+                memcpy(dst[r] + x, &block[r], sizeof(blur_block_pixels));
+            horizontalblur_transpose(high, block);
+            for (int32_t r = blur_block; r < count; r++)
+                memcpy(dst[r] + x, &block[r - blur_block], sizeof(blur_block_pixels));
         }
     }
     for (; x < w; x++)
