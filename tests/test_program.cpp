@@ -169,6 +169,11 @@ TEST(Program, OfflineFramesCoverTheWholeDemo)
 
 namespace {
 
+// The GL driver SDL loads for an X11 window leaks a little and is unloaded before the leak
+// check runs, so its leaks cannot be told apart or suppressed: window runs skip the leak check
+// (the dummy-driver runs above keep it for the project's own code).
+const char *const no_leak_check = "ASAN_OPTIONS=detect_leaks=0";
+
 // The demo's window on the test's X server, or "" after the time limit.
 std::string find_window(const std::string &display)
 {
@@ -198,7 +203,7 @@ TEST(Window, OpensTitledAndEndsWhenEscapeIsReleased)
     temp_dir dir;
     link_kit(dir.path, true);
     background_process demo({VKR_DEMO, "--windowed"}, dir.path,
-                            {"DISPLAY=" + x.display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
+                            {"DISPLAY=" + x.display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", no_leak_check});
     std::string window = find_window(x.display);
     ASSERT_FALSE(window.empty()) << demo.wait(1s).err;
     EXPECT_NE(xdo(x.display, "getwindowgeometry " + window).find("Geometry: 400x300"), std::string::npos);
@@ -221,7 +226,7 @@ TEST(Window, WaitsForAMouseClickBeforeStarting)
     temp_dir dir;
     link_kit(dir.path, false);
     background_process demo({VKR_OFFLINE, "--waitformouse", "--windowed"}, dir.path,
-                            {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"});
+                            {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", no_leak_check});
     std::string window = find_window(x.display);
     ASSERT_FALSE(window.empty()) << demo.wait(1s).err;
 
