@@ -106,9 +106,14 @@ TEST(Program, UnsupportedArgumentsAreReportedAndIgnored)
 {
     temp_dir dir;
     link_kit(dir.path, true);
-    background_process demo({VKR_DEMO, "--Windowed", "--windowed2", "--waitformouse="}, dir.path, dummy_drivers);
-    std::this_thread::sleep_for(1500ms);
+    std::string played = dir.path + "/played.raw";
+    background_process demo({VKR_DEMO, "--Windowed", "--windowed2", "--waitformouse="}, dir.path,
+                            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played});
+    // Sound reaching the device means start-up is over and the frame loop runs.
+    for (int i = 0; i < 600 && !(fs::exists(played) && fs::file_size(played) > 0); i++)
+        std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(demo.running());
+    ASSERT_GT(fs::file_size(played), 0u);
     // SDL turns a termination request into a quit event, which ends the demo normally.
     demo.signal(SIGTERM);
     process_result r = demo.wait(10s);
@@ -245,4 +250,32 @@ TEST(Window, WaitsForAMouseClickBeforeStarting)
     process_result r = demo.wait(20s);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The whole real-time demo with its soundtrack, in a window, to the timeline's end (about three
+// minutes). The optimised build runs it; the sanitizer build leaves it to the offline run.
+TEST(Window, PlaysWithItsSoundtrackToItsOwnEnd)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "runs in the optimised build";
+#endif
+    xvfb_server x;
+    ASSERT_TRUE(x.ok) << "Xvfb did not start";
+    temp_dir dir;
+    link_kit(dir.path, true);
+    std::string played = dir.path + "/played.raw";
+    background_process demo({VKR_DEMO, "--windowed"}, dir.path,
+                            {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                             "SDL_DISKAUDIOFILE=" + played, no_leak_check});
+    process_result r = demo.wait(300s);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(r.seconds, 184.375);
+    // The disk driver paces itself a little slower than the clock, so somewhat less than the
+    // demo's length reaches the file; the music still plays to the end of what was written.
+    constexpr uintmax_t bytes_per_second = 176400;
+    ASSERT_GE(fs::file_size(played), 180 * bytes_per_second);
+    std::string sound = read_bytes(played);
+    std::string late = sound.substr(175 * bytes_per_second, 5 * bytes_per_second);
+    EXPECT_NE(late.find_first_not_of('\0'), std::string::npos) << "silence at 175-180 s";
 }
