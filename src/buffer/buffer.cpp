@@ -28,8 +28,14 @@ static bool size_is_sane(uint32_t width, uint32_t height)
 buffer *buffer_new(int32_t width, int32_t height)
 {
     buffer *buf = static_cast<buffer *>(calloc(1, sizeof(buffer)));
+    if (!buf)
+        return nullptr;
     size_t count = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
     buf->pixels = static_cast<uint32_t *>(calloc(count ? count : 1, sizeof(uint32_t)));
+    if (!buf->pixels) {
+        free(buf);
+        return nullptr;
+    }
     buf->width = width;
     buf->height = height;
     return buf;
@@ -43,10 +49,12 @@ void buffer_free(buffer *buf)
     free(buf);
 }
 
-// Row pointers into a buffer's pixel block, one per row.
+// Row pointers into a buffer's pixel block, one per row; null when memory runs out.
 static unsigned char **row_table(buffer *buf)
 {
     unsigned char **rows = static_cast<unsigned char **>(malloc(sizeof(unsigned char *) * buf->height));
+    if (!rows)
+        return nullptr;
     for (int32_t y = 0; y < buf->height; y++)
         rows[y] = reinterpret_cast<unsigned char *>(buf->pixels + static_cast<size_t>(y) * buf->width);
     return rows;
@@ -107,8 +115,11 @@ static buffer *read_png(FILE *file)
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
+    // A header within the limits may still ask for more memory than there is.
     result = buffer_new(static_cast<int32_t>(width), static_cast<int32_t>(height));
-    rows = row_table(result);
+    rows = result ? row_table(result) : nullptr;
+    if (!rows)
+        png_longjmp(png, 1);
     png_read_image(png, rows);
     png_read_end(png, endinfo);
     png_destroy_read_struct(&png, &info, &endinfo);
@@ -128,6 +139,14 @@ static void jpeg_error_exit_to_loader(j_common_ptr cinfo)
     longjmp(reinterpret_cast<jpeg_error_return *>(cinfo->err)->back, 1);
 }
 
+// Warnings mean a cut or corrupt file, which libjpeg would finish with grey or garbage rows:
+// they end the load like errors. Trace messages stay off.
+static void jpeg_warning_exits_to_loader(j_common_ptr cinfo, int msg_level)
+{
+    if (msg_level < 0)
+        jpeg_error_exit_to_loader(cinfo);
+}
+
 static buffer *read_jpeg(FILE *file)
 {
     jpeg_decompress_struct cinfo;
@@ -135,6 +154,7 @@ static buffer *read_jpeg(FILE *file)
     jpeg_error_return err;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpeg_error_exit_to_loader;
+    err.mgr.emit_message = jpeg_warning_exits_to_loader;
 
     buffer *volatile result = nullptr;
     unsigned char **volatile rows = nullptr;
@@ -159,7 +179,9 @@ static buffer *read_jpeg(FILE *file)
     int32_t width = static_cast<int32_t>(cinfo.output_width);
     int32_t height = static_cast<int32_t>(cinfo.output_height);
     result = buffer_new(width, height);
-    rows = row_table(result);
+    rows = result ? row_table(result) : nullptr;
+    if (!rows)
+        longjmp(err.back, 1);
     while (cinfo.output_scanline < cinfo.output_height)
         jpeg_read_scanlines(&cinfo, rows + cinfo.output_scanline, cinfo.output_height - cinfo.output_scanline);
 

@@ -13,7 +13,7 @@ struct buffer {
     int32_t height;   // number of rows
 };
 
-// Allocates a record and a zero-filled pixel block (every word 0).
+// Allocates a record and a zero-filled pixel block (every word 0); null when memory runs out.
 buffer *buffer_new(int32_t width, int32_t height);
 // Releases the pixel block, then the record; null does nothing.
 void buffer_free(buffer *buf);
