@@ -4,6 +4,7 @@
 #include "child.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -136,16 +137,26 @@ bool child_process::start(const std::vector<std::string> &argv, const std::strin
         return false;
     }
     input = pipe_input ? in[1] : -1;
+    // Writes never block, so that the writer keeps working while the child is busy.
+    if (input >= 0)
+        fcntl(input, F_SETFL, fcntl(input, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
-bool child_process::write_input(const void *bytes, size_t size)
+bool child_process::write_input(const void *bytes, size_t size, const std::function<void()> &waiting,
+                                std::chrono::milliseconds interval)
 {
     const char *p = static_cast<const char *>(bytes);
     while (size > 0) {
         ssize_t n = write(input, p, size);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno == EAGAIN) {
+            waiting();
+            pollfd ready = {input, POLLOUT, 0};
+            poll(&ready, 1, static_cast<int>(interval.count()));
+            continue;
+        }
         if (n <= 0)
             return false;
         p += n;

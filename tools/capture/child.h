@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@ struct child_process {
     // when the program could not be started.
     bool start(const std::vector<std::string> &argv, const std::string &cwd,
                const std::vector<std::string> &env, bool pipe_input);
-    // Writes all of bytes to the child's standard input. False when the child stopped reading.
-    bool write_input(const void *bytes, size_t size);
+    // Writes all of bytes to the child's standard input, calling waiting every interval while
+    // the child does not read. False when the child stopped reading.
+    bool write_input(const void *bytes, size_t size, const std::function<void()> &waiting,
+                     std::chrono::milliseconds interval);
     // Closes the child's standard input: end of file for the child.
     void close_input();
     // True once the child has ended (waits for it when block); status then holds its exit

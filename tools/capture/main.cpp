@@ -38,7 +38,7 @@ constexpr int32_t max_scale = 3;                     // largest integer upscalin
 constexpr int32_t rgb_bytes = 3;
 constexpr auto poll_interval = std::chrono::milliseconds(2);   // wait for the next frame file
 constexpr auto progress_interval = std::chrono::milliseconds(250);
-constexpr auto stop_limit = std::chrono::seconds(10);          // the offline program's time to end
+constexpr int32_t max_ahead = 32;                    // frame files on disk before the renderer waits
 constexpr int32_t progress_width = 30;               // characters of the bar
 constexpr const char *offline_name = "VKr-ostrel-offline";
 constexpr const char *default_output = "VKr-ostrel.mp4";
@@ -245,15 +245,27 @@ bool await_frame(child_process &offline, const std::string &folder, int32_t n, i
     }
 }
 
-// Asks the offline program to end (SDL turns SIGTERM into a quit event), then makes sure.
-void stop_offline(child_process &offline)
+// Holds the offline program while max_ahead frames after frame n wait on disk, so that a slow
+// encoder never lets the frame files pile up; lets it go on once the encoder has caught up.
+void pace_offline(child_process &offline, const std::string &folder, int32_t n, bool &held)
 {
-    offline.signal(SIGTERM);
-    steady::time_point until = steady::now() + stop_limit;
-    while (!offline.ended(false) && steady::now() < until)
-        std::this_thread::sleep_for(poll_interval);
+    std::error_code ec;
+    bool far_ahead = fs::exists(folder + "/" + framefile_name(n + max_ahead), ec);
+    if (far_ahead != held)
+        offline.signal(far_ahead ? SIGSTOP : SIGCONT);
+    held = far_ahead;
+}
+
+// Ends the offline program at once (the frames it would still write are not wanted) and
+// deletes the frame files it leaves, so that none waits on disk for the encoder to finish.
+void stop_offline(child_process &offline, const std::string &folder)
+{
     offline.signal(SIGKILL);
     offline.ended(true);
+    std::error_code ec;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".pnm")
+            fs::remove(entry.path(), ec);
 }
 
 // The capture itself; returns the exit status.
@@ -316,6 +328,7 @@ int capture(const options &o)
     bar.total = count;
     std::vector<uint8_t> rgb;
     int32_t unread = 0;
+    bool held = false;
     const std::string output = o.output;
     auto fail = [&](const char *what, int32_t frame) {
         fprintf(stderr, "%sCouldn't %s frame %d", bar.on ? "\n" : "", what, frame);
@@ -328,11 +341,14 @@ int capture(const options &o)
         else
             fputc('\n', stderr);
         encoder.close_input();
-        stop_offline(offline);
+        stop_offline(offline, frames);
         encoder.ended(true);
         fs::remove(output, ec);
         return 1;
     };
+    // While ffmpeg is busy, keep the renderer no more than max_ahead frames ahead of it.
+    int32_t last_read = -1;
+    auto pace = [&] { pace_offline(offline, frames, last_read, held); };
     for (int32_t i = 0; i < count; i++) {
         const int32_t picture = start + i * step_ms;
         if (picture == 0) {
@@ -346,13 +362,15 @@ int capture(const options &o)
                 return fail("read", n);
             fs::remove(name, ec);
             unread = n + 1;
+            last_read = n;
+            pace();
         }
-        if (!encoder.write_input(rgb.data(), rgb.size()))
+        if (!encoder.write_input(rgb.data(), rgb.size(), pace, poll_interval))
             return fail("encode", i);
         bar.update(i + 1, false);
     }
+    stop_offline(offline, frames);
     encoder.close_input();
-    stop_offline(offline);
     encoder.ended(true);
     if (encoder.status != 0) {
         fprintf(stderr, "%sCouldn't encode %s: ffmpeg ended with status %d\n", bar.on ? "\n" : "",
