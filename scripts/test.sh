@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # test: installs what is missing, builds everything and runs every test, first in the
-# optimised build, then in the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# optimised build, then the Mac OS X variant's platform tests, then everything in the
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,13 @@ jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+
+# The Mac OS X variant: its library, programs and platform tests only, on the same kit, with its
+# offline frames compared against the optimised build's reference program.
+cmake -S . -B build-macosx -DCMAKE_BUILD_TYPE=Release -DVKR_PLATFORM=macosx -DVKR_BENCHMARKS=OFF \
+  -DVKR_TEST_KIT="$PWD/build/testkit" -DVKR_REFERENCE_OFFLINE="$PWD/build/VKr-ostrel-offline" >/dev/null
+cmake --build build-macosx -j"$jobs" --target VKr-ostrel VKr-ostrel-offline test_platform
+(cd build-macosx && ctest --output-on-failure -j"$jobs" -R '^Platform\.')
 
 # The sanitizer build runs on the kit the optimised build made.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKR_SANITIZE=ON -DVKR_BENCHMARKS=OFF \

@@ -1,5 +1,5 @@
 // buffer: creation and release of image buffers, PNG and JPEG reading into 0xAARRGGBB words
-// and binary PNM frame writing. The readers return null on any failure; the caller reports it.
+// and frame writing as binary PNM or as PNG with alpha. The readers return null on any failure; the caller reports it.
 // Functions that call setjmp hold no C++ objects with destructors.
 
 #include "buffer/buffer.h"
@@ -238,4 +238,60 @@ void buffer_save(const buffer *buf, const char *path)
         fclose(file);
     }
     free(raster);
+}
+
+// Frame encoder settings: rows unfiltered, strongest deflate with zlib's usual window.
+constexpr int png_frame_level = 9;
+constexpr int png_frame_mem_level = 8;
+constexpr int png_frame_strategy = 0;
+constexpr int png_frame_window_bits = 15;
+constexpr int png_frame_method = 8;
+constexpr int png_frame_bit_depth = 8;
+
+void buffer_save_png(const buffer *buf, const char *path)
+{
+    if (!buf)
+        return;
+    FILE *file = fopen(path, "wb");
+    if (!file)
+        return;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) {
+        fclose(file);
+        return;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        fclose(file);
+        png_destroy_write_struct(&png, nullptr);
+        return;
+    }
+    png_bytep *rows = row_table(const_cast<buffer *>(buf));
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        free(rows);
+        fclose(file);
+        return;
+    }
+    png_init_io(png, file);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, png_frame_level);
+    png_set_compression_mem_level(png, png_frame_mem_level);
+    png_set_compression_strategy(png, png_frame_strategy);
+    png_set_compression_window_bits(png, png_frame_window_bits);
+    png_set_compression_method(png, png_frame_method);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(buf->width), static_cast<png_uint_32>(buf->height),
+                 png_frame_bit_depth, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    // Stored red, green, blue, alpha: from the words' memory order on either kind of machine.
+    if (machine_is_little_endian)
+        png_set_bgr(png);
+    else
+        png_set_swap_alpha(png);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    free(rows);
+    fclose(file);
 }

@@ -1,5 +1,5 @@
 // buffer: the 32-bit image record every picture, the render buffer and the screen use,
-// with PNG/JPEG loading and PNM frame writing. Pixel words are 0xAARRGGBB.
+// with PNG/JPEG loading and PNM or PNG frame writing. Pixel words are 0xAARRGGBB.
 #pragma once
 
 #include <cstdint>
@@ -21,3 +21,6 @@ void buffer_free(buffer *buf);
 buffer *buffer_load(const char *path);
 // Writes a binary PNM (P6) frame; failures are silent, a null buffer does nothing.
 void buffer_save(const buffer *buf, const char *path);
+// Writes a PNG frame, 8-bit RGBA with each pixel's alpha byte; failures are silent, a null
+// buffer does nothing.
+void buffer_save_png(const buffer *buf, const char *path);

@@ -4,6 +4,7 @@
 
 #include "effects/effect.h"
 #include "effects/pixel.h"
+#include "runtime/platform.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,14 @@ static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t
 // Destination columns up to this many keep their sampling tables on the stack.
 constexpr int32_t copy_stack_columns = 1024;
 
+// The source size left for the part of a scaled copy that a cut from size to cut destination
+// pixels keeps: in proportion, to whole pixels unless the platform keeps the fraction.
+static double reduced_source_size(double size, int32_t cut, int32_t full)
+{
+    const double reduced = size * (static_cast<double>(cut) / full);
+    return platform_copy_keeps_fraction ? reduced : static_cast<int32_t>(reduced);
+}
+
 // Resampling copy. Right and bottom overhangs shrink the source size in proportion; a negative
 // dstx or dsty skips the hidden columns or rows, advancing the source position over them by
 // the same repeated additions, so the visible pixels are those of the unclipped copy.
@@ -245,21 +254,21 @@ static void copy_scaled(const copy_data *d)
     const buffer *src = d->src;
     buffer *dst = d->dst;
     int32_t w = d->dstwidth, h = d->dstheight;
-    int32_t sw = d->srcwidth, sh = d->srcheight;
+    double sw = d->srcwidth, sh = d->srcheight;
     if (static_cast<int64_t>(d->dstx) + w > dst->width) {
         const int32_t cut = dst->width - d->dstx;
-        sw = static_cast<int32_t>(sw * (static_cast<double>(cut) / w));
+        sw = reduced_source_size(sw, cut, w);
         w = cut;
     }
     if (static_cast<int64_t>(d->dsty) + h > dst->height) {
         const int32_t cut = dst->height - d->dsty;
-        sh = static_cast<int32_t>(sh * (static_cast<double>(cut) / h));
+        sh = reduced_source_size(sh, cut, h);
         h = cut;
     }
     if (w <= 0 || h <= 0 || d->alpha == 0)
         return;
-    const double xstep = static_cast<double>(sw) / w;
-    const double ystep = static_cast<double>(sh) / h;
+    const double xstep = sw / w;
+    const double ystep = sh / h;
     const bool smooth = d->smooth != 0;
     const bool same = src->pixels == dst->pixels;
 

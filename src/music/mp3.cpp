@@ -6,12 +6,10 @@
 
 #include <mpg123.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/main.h"
 #include "runtime/platform.h"
 
 constexpr int32_t decode_space = 0x8000;       // output space offered per decode request, bytes
@@ -237,8 +235,7 @@ void playmp3(void *userdata, uint8_t *stream, int len)
     const mp3_userdata *tables = static_cast<const mp3_userdata *>(userdata);
     if (starttimereset <= 0) {
         // Picture time zero is when this buffer has played out, i.e. when the next one starts.
-        uint32_t base = static_cast<uint32_t>(platform_ticks()) + static_cast<uint32_t>(bytes_to_ms(len));
-        starttc.store(static_cast<int32_t>(base), std::memory_order_relaxed);
+        platform_timebase_audio(len);
         starttimereset = 1;
     }
     int32_t playedms = bytes_to_ms(played);

@@ -8,6 +8,7 @@
 #include "production/production.h"
 #include "production/sizecheck.h"
 #include "runtime/main.h"
+#include "runtime/platform.h"
 #include "scenes/scenes.h"
 
 int32_t savetodisk = 0;
@@ -293,12 +294,15 @@ void production_startup()
     npictures = count + 1;
     pictures = static_cast<buffer **>(calloc(npictures, sizeof(buffer *)));
 
-    char path[256];
+    char paths[platform_max_places][platform_path_size];
     for (int32_t i = 0; i < count; i++) {
-        snprintf(path, sizeof path, "data/%s", picture_filenames[i]);
-        pictures[i] = buffer_load(path);
+        int32_t places = platform_data_places(picture_filenames[i], paths);
+        for (int32_t p = 0; p < places && !pictures[i]; p++)
+            pictures[i] = buffer_load(paths[p]);
         if (!pictures[i]) {
-            fprintf(stderr, "Couldn't load data/%s\n", picture_filenames[i]);
+            char text[2 * platform_path_size];
+            platform_data_places_text(picture_filenames[i], text, sizeof text);
+            fprintf(stderr, "Couldn't load %s\n", text);
             exit(1);
         }
     }

@@ -1,8 +1,10 @@
-// entry: the real-time program's entry; hands the command line to SDL_main.
+// entry: the real-time program's entry; hands the command line to the platform's
+// application shell, which runs SDL_main.
 
 #include "runtime/main.h"
+#include "runtime/platform.h"
 
 int main(int argc, char *argv[])
 {
-    return SDL_main(argc, argv);
+    return platform_main(argc, argv);
 }

@@ -18,15 +18,11 @@ int32_t quit = 0;
 int32_t timelinepos = 0;
 effectlistentry *effectlist = nullptr;
 int32_t curframe = 0;
-std::atomic<int32_t> starttc{0};
 buffer screenbuffer = {nullptr, 0, 0};
 
-constexpr int32_t offline_step_ms = 40;      // time per frame in the offline mode
 constexpr int audio_frequency = 44100;       // Hz
 constexpr int audio_channels = 2;
 constexpr int audio_samples = 4096;          // sample frames per device buffer
-constexpr size_t frame_name_size = 10;       // "%.4d.pnm" and its terminator
-constexpr int32_t path_size = 256;
 
 void timeline_walk(const timelinerow *table, int32_t *pos, int32_t time)
 {
@@ -55,9 +51,21 @@ static bool surface_is_plain(const SDL_Surface *surface)
     exit(1);
 }
 
+// Opens a soundtrack file from the first of its places that works.
+static bool open_soundtrack(const char *name, int32_t buffersize)
+{
+    char paths[platform_max_places][platform_path_size];
+    int32_t count = platform_data_places(name, paths);
+    for (int32_t i = 0; i < count; i++) {
+        if (openmp3(paths[i], buffersize, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 int SDL_main(int argc, char *argv[])
 {
-    Uint32 videoflags = SDL_FULLSCREEN;
+    Uint32 videoflags = platform_videoflags;
     bool waitformouse = false;
     mp3_userdata userdata = {nullptr, nullptr};
     SDL_AudioSpec desired;
@@ -65,7 +73,7 @@ int SDL_main(int argc, char *argv[])
     memset(&desired, 0, sizeof desired);
     memset(&obtained, 0, sizeof obtained);
     desired.freq = audio_frequency;
-    desired.format = AUDIO_S16LSB;
+    desired.format = platform_audioformat;
     desired.channels = audio_channels;
     desired.silence = 0;
     desired.samples = audio_samples;
@@ -100,11 +108,11 @@ int SDL_main(int argc, char *argv[])
             exit(1);
         }
         audio_open = true;
-        char path[path_size];
         for (int32_t i = 0; i < production_mp3_files; i++) {
-            snprintf(path, sizeof path, "data/%s", production_mp3_filename[i]);
-            if (openmp3(path, static_cast<int32_t>(obtained.size), 0) != 0) {
-                fprintf(stderr, "Couldn't open MP3 file data/%s\n", production_mp3_filename[i]);
+            if (!open_soundtrack(production_mp3_filename[i], static_cast<int32_t>(obtained.size))) {
+                char places[2 * platform_path_size];
+                platform_data_places_text(production_mp3_filename[i], places, sizeof places);
+                fprintf(stderr, "Couldn't open MP3 file %s\n", places);
                 fail_with_audio_open(audio_open);
             }
         }
@@ -140,27 +148,22 @@ int SDL_main(int argc, char *argv[])
     screenbuffer.width = screenwidth;
     screenbuffer.height = screenheight;
 
-    int32_t start = platform_ticks();
-    starttc.store(start, std::memory_order_relaxed);
-    srand(static_cast<unsigned>(start));
+    srand(platform_timebase_start());
 
     if (!savetodisk)
         SDL_PauseAudio(0);
 
     while (!quit) {
         if (savetodisk)
-            curtime += offline_step_ms;
+            curtime += platform_offline_step_ms;
         else
-            curtime = static_cast<int32_t>(static_cast<uint32_t>(platform_ticks()) -
-                                           static_cast<uint32_t>(starttc.load(std::memory_order_relaxed)));
+            curtime = platform_curtime();
 
         timeline_walk(timeline, &timelinepos, curtime);
         effectlist_run(effectlist, curtime);
 
         if (savetodisk) {
-            char name[frame_name_size];
-            snprintf(name, sizeof name, "%.4d.pnm", curframe);
-            buffer_save(&screenbuffer, name);
+            platform_save_frame(&screenbuffer, curframe);
             curframe++;
         }
 

@@ -1,8 +1,7 @@
 // main: the frame loop's globals and the program's main function.
-// The main thread owns all of them except starttc, which the audio callback moves once.
+// The main thread owns all of them; the time base lives with the platform (runtime/platform.h).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "buffer/buffer.h"
@@ -14,7 +13,6 @@ extern int32_t quit;                    // non-zero ends the loop after the curr
 extern int32_t timelinepos;             // next timeline row to run; only grows
 extern effectlistentry *effectlist;     // the current scene's chain, or null
 extern int32_t curframe;                // number of the next offline frame file
-extern std::atomic<int32_t> starttc;    // clock reading that is picture time zero, ms
 extern buffer screenbuffer;             // the screen as a buffer (not owned)
 
 // Runs every row of table from *pos on whose time has come (time >= row time), in order,

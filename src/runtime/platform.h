@@ -1,7 +1,68 @@
-// platform: the free-running millisecond clock the time base is read from.
+// platform: everything in which the platform builds differ, behind one interface. The reference
+// build (platform_reference.cpp: the Windows behaviour, millisecond clock, PNM frames) and the
+// Mac OS X build (platform_macosx.cpp: microsecond clock, shared data folder, PNG frames) each
+// implement it; CMake's VKR_PLATFORM picks one. Nothing else in the program tells them apart.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
-// A 32-bit millisecond counter that wraps; take differences in 32-bit two's complement.
+#include "buffer/buffer.h"
+
+// "reference" or "macosx".
+extern const char *const platform_name;
+
+// --- Entry -----------------------------------------------------------------------------------
+
+// The application shell: adjusts the command line and the working directory as the platform's
+// launcher does, then runs SDL_main and returns its result.
+int platform_main(int argc, char *argv[]);
+
+// --- Clock and time base -----------------------------------------------------------------------
+
+// Before audio starts: the time base becomes the current time. Returns the random seed.
+unsigned platform_timebase_start();
+// The audio callback's first call: the time base becomes the moment a device buffer of len
+// bytes, starting now, has played out.
+void platform_timebase_audio(int32_t len);
+// A real-time frame's time: milliseconds from the time base to now.
+int32_t platform_curtime();
+
+// --- Video and audio ---------------------------------------------------------------------------
+
+extern const uint32_t platform_videoflags;  // video mode flags without "--windowed"
+extern const uint16_t platform_audioformat; // signed 16-bit samples in the order the build plays
+
+// --- Data files --------------------------------------------------------------------------------
+
+constexpr size_t platform_path_size = 1024;
+constexpr int32_t platform_max_places = 2;
+
+// Fills paths with the places a data file is looked for, in order; returns how many.
+int32_t platform_data_places(const char *name, char (*paths)[platform_path_size]);
+// The places of a data file as the failure messages name them ("data/x", or "... or data/x").
+void platform_data_places_text(const char *name, char *text, size_t size);
+
+// --- Offline mode ------------------------------------------------------------------------------
+
+extern const int32_t platform_offline_step_ms; // picture time per frame
+
+// Writes the screen as offline frame number frame (0 for the first), named, announced and in
+// the format of the build.
+void platform_save_frame(const buffer *screen, int32_t frame);
+
+// --- The reference build's own clock (platform_reference.cpp only) ---------------------------
+
+// A free-running 32-bit millisecond counter that wraps; take differences in 32-bit two's
+// complement.
 int32_t platform_ticks();
+// The clock reading that is picture time zero, ms. The main thread writes it before audio
+// starts and reads it every frame; the audio callback writes it once.
+extern std::atomic<int32_t> starttc;
+
+// --- Effects -----------------------------------------------------------------------------------
+
+// True when a scaled copy cut at the right or bottom edge keeps the fraction of the reduced
+// source size; false when it truncates it to whole pixels.
+extern const bool platform_copy_keeps_fraction;
