@@ -11,7 +11,7 @@ struct mp3_userdata {
 
 extern int32_t numfiles;       // streams opened; closemp3 sets it back to 0
 extern int32_t played;         // bytes delivered to the device since the last openmp3
-extern int32_t starttimereset; // 0 until the callback's first call has set starttc, then 1
+extern int32_t starttimereset; // 0 until the callback's first call has moved the time base, then 1
 
 // Opens one stream: reads the file whole and decodes one device buffer ahead.
 // 0 on success, -1 when the file cannot be opened or yields no sound.
