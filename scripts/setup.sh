@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # setup: installs what building, playing and testing VKr-ostrel need on Debian 12.
-# Usage: scripts/setup.sh [play|test]   (test also brings the tools the tests drive)
+# Usage: scripts/setup.sh [play|test|fuzz]   (test also brings the tools the tests drive, fuzz
+# also the clang that builds the fuzz targets)
 set -euo pipefail
 
 play_packages=(
@@ -11,11 +12,13 @@ play_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev xvfb xauth xdotool mpg123 ffmpeg imagemagick
 )
+fuzz_packages=(clang libclang-rt-14-dev)
 
 packages=("${play_packages[@]}")
-if [ "${1:-play}" = test ]; then
-  packages+=("${test_packages[@]}")
-fi
+case "${1:-play}" in
+  test) packages+=("${test_packages[@]}") ;;
+  fuzz) packages+=("${test_packages[@]}" "${fuzz_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
