@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "effects/effect.h"
+#include "production/loader.h"
 #include "production/production.h"
 #include "production/sizecheck.h"
 #include "runtime/main.h"
@@ -294,17 +295,12 @@ void production_startup()
     npictures = count + 1;
     pictures = static_cast<buffer **>(calloc(npictures, sizeof(buffer *)));
 
-    char paths[platform_max_places][platform_path_size];
-    for (int32_t i = 0; i < count; i++) {
-        int32_t places = platform_data_places(picture_filenames[i], paths);
-        for (int32_t p = 0; p < places && !pictures[i]; p++)
-            pictures[i] = buffer_load(paths[p]);
-        if (!pictures[i]) {
-            char text[2 * platform_path_size];
-            platform_data_places_text(picture_filenames[i], text, sizeof text);
-            fprintf(stderr, "Couldn't load %s\n", text);
-            exit(1);
-        }
+    int32_t failed = loader_load(picture_filenames, count, platform_data_places, pictures);
+    if (failed >= 0) {
+        char text[2 * platform_path_size];
+        platform_data_places_text(picture_filenames[failed], text, sizeof text);
+        fprintf(stderr, "Couldn't load %s\n", text);
+        exit(1);
     }
     production_checksizes();
     pictures[count] = buffer_new(renderwidth, renderheight);
