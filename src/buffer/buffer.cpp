@@ -4,6 +4,8 @@
 
 #include "buffer/buffer.h"
 
+#include "buffer/pixelpool.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,7 @@ buffer *buffer_new(int32_t width, int32_t height)
     if (!buf)
         return nullptr;
     size_t count = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
-    buf->pixels = static_cast<uint32_t *>(calloc(count ? count : 1, sizeof(uint32_t)));
+    buf->pixels = pixelpool_alloc(count);
     if (!buf->pixels) {
         free(buf);
         return nullptr;
@@ -45,7 +47,7 @@ void buffer_free(buffer *buf)
 {
     if (!buf)
         return;
-    free(buf->pixels);
+    pixelpool_free(buf->pixels);
     free(buf);
 }
 
@@ -169,7 +171,9 @@ static buffer *read_jpeg(FILE *file)
     cinfo.mem->max_memory_to_use = jpeg_memory_limit;
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
+    // libjpeg-turbo writes each pixel straight as the word 0xFF000000 | red << 16 | green << 8 |
+    // blue in the machine's byte order (a grey JPEG with equal red, green and blue).
+    cinfo.out_color_space = machine_is_little_endian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     if (!size_is_sane(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
@@ -184,15 +188,6 @@ static buffer *read_jpeg(FILE *file)
         longjmp(err.back, 1);
     while (cinfo.output_scanline < cinfo.output_height)
         jpeg_read_scanlines(&cinfo, rows + cinfo.output_scanline, cinfo.output_height - cinfo.output_scanline);
-
-    // Each row holds width * 3 bytes at its start; widen backwards so nothing is overwritten unread.
-    for (int32_t y = 0; y < height; y++) {
-        const unsigned char *rgb = rows[y];
-        uint32_t *out = result->pixels + static_cast<size_t>(y) * width;
-        for (int32_t x = width - 1; x >= 0; x--)
-            out[x] = 0xff000000u | static_cast<uint32_t>(rgb[3 * x]) << 16 |
-                     static_cast<uint32_t>(rgb[3 * x + 1]) << 8 | rgb[3 * x + 2];
-    }
 
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
