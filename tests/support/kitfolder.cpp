@@ -1,4 +1,5 @@
-// kitfolder: links the build's data kit (VKR_TEST_KIT) into a test's own data/ folder.
+// kitfolder: copies the build's data kit (VKR_TEST_KIT) into a test's own data/ folder. Copies,
+// not links: a test that writes over a file must never write through into the shared kit.
 
 #include "kitfolder.h"
 
@@ -14,6 +15,6 @@ void link_kit(const std::string &dir, bool with_sound)
         std::string name = entry.path().filename();
         if (name == datakit_stamp || (!with_sound && name == datakit_soundtrack))
             continue;
-        fs::create_symlink(entry.path(), fs::path(dir) / "data" / name);
+        fs::copy_file(entry.path(), fs::path(dir) / "data" / name);
     }
 }

@@ -1,8 +1,8 @@
-// kitfolder: per-test data/ folders made of links to the data kit the build generated, so that
-// a test can replace or remove single files without touching the kit.
+// kitfolder: per-test data/ folders holding copies of the data kit the build generated, so that
+// a test can replace, cut or remove single files without ever touching the kit itself.
 #pragma once
 
 #include <string>
 
-// Makes dir/data with a link to every picture of the kit, and to its soundtrack when asked.
+// Makes dir/data with a copy of every picture of the kit, and of its soundtrack when asked.
 void link_kit(const std::string &dir, bool with_sound);
