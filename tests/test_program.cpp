@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,9 +120,16 @@ TEST(Program, UnsupportedArgumentsAreReportedAndIgnored)
     process_result r = demo.wait(10s);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Unsupported command line argument --Windowed\n"
-                     "Unsupported command line argument --windowed2\n"
-                     "Unsupported command line argument --waitformouse=\n");
+    // SDL's disk audio driver announces itself on stderr with its log prefix; the program's own
+    // lines are these.
+    std::string ours;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("CRITICAL:", 0) != 0)
+            ours += line + "\n";
+    EXPECT_EQ(ours, "Unsupported command line argument --Windowed\n"
+                    "Unsupported command line argument --windowed2\n"
+                    "Unsupported command line argument --waitformouse=\n");
 }
 
 // The offline program writes one PNM per 40 ms until the timeline's end; its first frames equal
