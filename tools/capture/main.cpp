@@ -311,14 +311,15 @@ int capture(const options &o)
     if (!sound_capture(o.data, start, end, sound))
         return 1;
 
-    child_process encoder;
-    if (!encoder.start(ffmpeg_arguments(ffmpeg, o, sound), "", {}, true)) {
-        fprintf(stderr, "Couldn't run %s: %s\n", ffmpeg.c_str(), strerror(errno));
-        return 1;
-    }
+    // The renderer first: if it cannot start, ffmpeg has not made the output yet.
     child_process offline;
     if (!offline.start({program}, frames, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, false)) {
         fprintf(stderr, "Couldn't run %s: %s\n", program.c_str(), strerror(errno));
+        return 1;
+    }
+    child_process encoder;
+    if (!encoder.start(ffmpeg_arguments(ffmpeg, o, sound), "", {}, true)) {
+        fprintf(stderr, "Couldn't run %s: %s\n", ffmpeg.c_str(), strerror(errno));
         return 1;
     }
 
