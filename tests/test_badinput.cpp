@@ -279,12 +279,17 @@ TEST(BadInput, SoundtracksPlayAtTheirOwnSpeedOrAreRefused)
         background_process demo(program(true), dir.path,
                                  {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played_path,
                                   "SDL_DISKAUDIODELAY=" + std::to_string(disk_delay_ms)});
-        // The tone and one second of the silence after it.
-        const auto wanted = static_cast<uintmax_t>(c.tone_ms + 1000) * device_rate / 1000 * bytes_per_frame;
+        // The device plays silence until the start-up ends: collect the tone and one second of
+        // the silence after it, counted from the first loud sample.
+        auto loud = [](int16_t v) { return v > sound_threshold || v < -sound_threshold; };
+        const auto wanted = static_cast<ptrdiff_t>(c.tone_ms + 1000) * device_rate / 1000;
+        auto enough = [&] {
+            std::vector<int16_t> left = left_channel(played_path);
+            auto first = std::find_if(left.begin(), left.end(), loud);
+            return first != left.end() && left.end() - first >= wanted;
+        };
         auto until = std::chrono::steady_clock::now() + collect_limit;
-        std::error_code ec;
-        while (demo.running() && std::chrono::steady_clock::now() < until
-               && !(fs::exists(played_path) && fs::file_size(played_path, ec) >= wanted))
+        while (demo.running() && std::chrono::steady_clock::now() < until && !(fs::exists(played_path) && enough()))
             std::this_thread::sleep_for(50ms);
         if (!demo.running()) {
             process_result r = demo.wait(stop_limit);
@@ -299,7 +304,6 @@ TEST(BadInput, SoundtracksPlayAtTheirOwnSpeedOrAreRefused)
         EXPECT_EQ(demo.wait(stop_limit).status, 0);
 
         std::vector<int16_t> left = left_channel(played_path);
-        auto loud = [](int16_t v) { return v > sound_threshold || v < -sound_threshold; };
         auto first = std::find_if(left.begin(), left.end(), loud);
         ASSERT_NE(first, left.end()) << "only silence was played";
         auto last = std::find_if(left.rbegin(), left.rend(), loud).base();
