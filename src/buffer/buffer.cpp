@@ -262,6 +262,11 @@ void buffer_save_png(const buffer *buf, const char *path)
         return;
     }
     png_bytep *rows = row_table(const_cast<buffer *>(buf));
+    if (!rows) {
+        png_destroy_write_struct(&png, &info);
+        fclose(file);
+        return;
+    }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         free(rows);
