@@ -50,7 +50,7 @@ TEST(AudioEndToEnd, DevicePlaysTheSoundtrackAsDecoded)
     if (std::system("mpg123 --version > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "the mpg123 command-line player is not installed";
     temp_dir dir;
-    link_kit(dir.path, true);
+    copy_kit(dir.path, true);
     const std::string soundtrack = dir.path + "/data/morvane.mp3";
     const std::string played_path = dir.path + "/played.raw";
     const std::string reference_path = dir.path + "/reference.raw";

@@ -223,7 +223,7 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         temp_dir dir;
-        link_kit(dir.path, true);
+        copy_kit(dir.path, true);
         std::string target = dir.path + "/data/" + c.file;
         fs::remove(target);
         if (!c.remove)
@@ -273,7 +273,7 @@ TEST(BadInput, SoundtracksPlayAtTheirOwnSpeedOrAreRefused)
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.empty());
         temp_dir dir;
-        link_kit(dir.path, false);
+        copy_kit(dir.path, false);
         write_bytes(dir.path + "/data/morvane.mp3", c.bytes);
         const std::string played_path = dir.path + "/played.raw";
         background_process demo(program(true), dir.path,
@@ -323,7 +323,7 @@ TEST(BadInput, SoundtracksPlayAtTheirOwnSpeedOrAreRefused)
 TEST(BadInput, UnwritableFrameIsSkipped)
 {
     temp_dir dir;
-    link_kit(dir.path, false);
+    copy_kit(dir.path, false);
     fs::create_directory(dir.path + "/0003.pnm");
     process_result r = run_process(program(false), dir.path, {"SDL_VIDEODRIVER=dummy"}, 1200s);
     ASSERT_FALSE(r.timed_out);

@@ -174,7 +174,7 @@ protected:
     {
         if (find_program("ffmpeg").empty() || find_program("ffprobe").empty())
             GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
-        link_kit(dir.path, true);
+        copy_kit(dir.path, true);
     }
     temp_dir dir;
 };
@@ -265,7 +265,7 @@ TEST_F(Capture, StretchesKeepLengthSizeFormatAndStep)
 
         // The offline program's own frames, up to one past the stretch for the comparison.
         temp_dir render;
-        link_kit(render.path, false);
+        copy_kit(render.path, false);
         const int32_t last = c.end / step_ms;
         {
             background_process offline({VKR_OFFLINE}, render.path, {"SDL_VIDEODRIVER=dummy"});

@@ -133,7 +133,7 @@ TEST(Loader, ProgramNamesTheFirstOfSeveralBadPicturesInTableOrder)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         temp_dir dir;
-        link_kit(dir.path, false);
+        copy_kit(dir.path, false);
         for (const char *name : c.missing)
             fs::remove(dir.path + "/data/" + name);
         for (const char *name : c.emptied) {

@@ -375,14 +375,14 @@ TEST(Platform, DataLookupOrderAndMessages)
         temp_dir dir;
         const std::string shared = dir.path + "/shared";
         if (c.data_kit)
-            link_kit(dir.path, c.realtime);
+            copy_kit(dir.path, c.realtime);
         else
             fs::create_directory(dir.path + "/data");
         if (c.missing)
             fs::remove(dir.path + "/data/" + c.missing);
         if (c.shared_kit) {
             fs::create_directory(dir.path + "/kit");
-            link_kit(dir.path + "/kit", true);
+            copy_kit(dir.path + "/kit", true);
             fs::create_directories(shared);
             fs::rename(dir.path + "/kit/data", shared + "/VKr-ostrel");
         }
@@ -407,7 +407,7 @@ TEST(Platform, DataLookupOrderAndMessages)
 TEST(Platform, FileInBothPlacesComesFromItsFirstPlace)
 {
     temp_dir dir;
-    link_kit(dir.path, false);
+    copy_kit(dir.path, false);
     const std::string shared = dir.path + "/shared";
     fs::create_directories(shared + "/VKr-ostrel");
     buffer *kitpicture = buffer_load((dir.path + "/data/assembly.png").c_str());
@@ -441,8 +441,8 @@ TEST(Platform, OfflineFramesMatchTheReferenceBuildAtTheSameTime)
 {
     temp_dir mine;
     temp_dir reference;
-    link_kit(mine.path, false);
-    link_kit(reference.path, false);
+    copy_kit(mine.path, false);
+    copy_kit(reference.path, false);
     // Frames up to 80 ms are complete once the next one is being written.
     process_result r = run_until_frame(VKR_OFFLINE, {}, mine.path, {mine.path}, frame_name(80 + platform_offline_step_ms),
                                        dummy_drivers);
@@ -503,8 +503,8 @@ TEST(Platform, FinderStartDropsArgumentsAndWorksBesideTheBundle)
         fs::create_directory(start);
         fs::copy_file(VKR_OFFLINE, folder + "/VKr-ostrel");
         fs::permissions(folder + "/VKr-ostrel", fs::perms::owner_all);
-        link_kit(start, false);
-        link_kit(beside, false);
+        copy_kit(start, false);
+        copy_kit(beside, false);
         const std::string first = frame_name(platform_offline_step_ms);
         process_result r = run_until_frame(folder + "/VKr-ostrel", c.args, start, {start, beside}, first, dummy_drivers);
         EXPECT_EQ(r.status, 0) << r.err;

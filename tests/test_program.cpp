@@ -76,7 +76,7 @@ TEST(Program, StartupFailuresPrintOneLineAndExitOne)
         SCOPED_TRACE(c.name);
         temp_dir dir;
         if (c.kit)
-            link_kit(dir.path, c.sound);
+            copy_kit(dir.path, c.sound);
         else
             fs::create_directory(dir.path + "/data");
         if (c.file) {
@@ -106,7 +106,7 @@ TEST(Program, StartupFailuresPrintOneLineAndExitOne)
 TEST(Program, UnsupportedArgumentsAreReportedAndIgnored)
 {
     temp_dir dir;
-    link_kit(dir.path, true);
+    copy_kit(dir.path, true);
     std::string played = dir.path + "/played.raw";
     background_process demo({VKR_DEMO, "--Windowed", "--windowed2", "--waitformouse="}, dir.path,
                             {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played});
@@ -137,7 +137,7 @@ TEST(Program, UnsupportedArgumentsAreReportedAndIgnored)
 TEST(Program, OfflineFramesCoverTheWholeDemo)
 {
     temp_dir dir;
-    link_kit(dir.path, false);
+    copy_kit(dir.path, false);
     process_result r = run_process({VKR_OFFLINE}, dir.path, dummy_drivers, 1200s);
     ASSERT_FALSE(r.timed_out);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -214,7 +214,7 @@ TEST(Window, OpensTitledAndEndsWhenEscapeIsReleased)
     xvfb_server x;
     ASSERT_TRUE(x.ok) << "Xvfb did not start";
     temp_dir dir;
-    link_kit(dir.path, true);
+    copy_kit(dir.path, true);
     background_process demo({VKR_DEMO, "--windowed"}, dir.path,
                             {"DISPLAY=" + x.display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", no_leak_check});
     std::string window = find_window(x.display);
@@ -237,7 +237,7 @@ TEST(Window, WaitsForAMouseClickBeforeStarting)
     xvfb_server x;
     ASSERT_TRUE(x.ok) << "Xvfb did not start";
     temp_dir dir;
-    link_kit(dir.path, false);
+    copy_kit(dir.path, false);
     background_process demo({VKR_OFFLINE, "--waitformouse", "--windowed"}, dir.path,
                             {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", no_leak_check});
     std::string window = find_window(x.display);
@@ -270,7 +270,7 @@ TEST(Window, PlaysWithItsSoundtrackToItsOwnEnd)
     xvfb_server x;
     ASSERT_TRUE(x.ok) << "Xvfb did not start";
     temp_dir dir;
-    link_kit(dir.path, true);
+    copy_kit(dir.path, true);
     std::string played = dir.path + "/played.raw";
     background_process demo({VKR_DEMO, "--windowed"}, dir.path,
                             {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",

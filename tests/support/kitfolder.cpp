@@ -7,7 +7,7 @@
 
 #include "datakit.h"
 
-void link_kit(const std::string &dir, bool with_sound)
+void copy_kit(const std::string &dir, bool with_sound)
 {
     namespace fs = std::filesystem;
     fs::create_directory(dir + "/data");

@@ -5,4 +5,4 @@
 #include <string>
 
 // Makes dir/data with a copy of every picture of the kit, and of its soundtrack when asked.
-void link_kit(const std::string &dir, bool with_sound);
+void copy_kit(const std::string &dir, bool with_sound);
