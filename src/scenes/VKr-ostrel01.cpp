@@ -105,19 +105,6 @@ static void params_01_verticalblur(void *data, int32_t time)
     d->size = time > jitter_after ? rand() % ((time - jitter_after) / 8 + 1) + 1 : 1;
 }
 
-// A blended picture copy into the render buffer at its own size, alpha 0 until animated.
-static copy_data *add_picture_01(int32_t picture, effect_func params, int32_t dstx, int32_t dsty)
-{
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
-    d->dst = renderbuffer();
-    d->dstx = dstx;
-    d->dsty = dsty;
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-    return d;
-}
-
 static add_data *add_band_01(effect_func params, uint32_t color, int32_t y, int32_t height)
 {
     add_data *d = scene_add<add_data>(add_new, params);
@@ -144,10 +131,10 @@ void part_01()
     add_band_01(params_01_add_bottom, line_color, 185, 1);
     add_band_01(params_01_add_top, line_color, 100, 1);
 
-    add_picture_01(PIC_HELSINKI_PNG, params_01_copy_helsinki, 320, 188);
-    add_picture_01(PIC_2002_PNG, params_01_copy_y2k, 165, 151);
-    add_picture_01(PIC_COLON_PNG, params_01_copy_colon, 135, 161);
-    add_picture_01(PIC_ASSEMBLY_PNG, params_01_copy_assembly, 10, 150);
+    scene_add_picture(PIC_HELSINKI_PNG, params_01_copy_helsinki, renderbuffer(), 320, 188);
+    scene_add_picture(PIC_2002_PNG, params_01_copy_y2k, renderbuffer(), 165, 151);
+    scene_add_picture(PIC_COLON_PNG, params_01_copy_colon, renderbuffer(), 135, 161);
+    scene_add_picture(PIC_ASSEMBLY_PNG, params_01_copy_assembly, renderbuffer(), 10, 150);
 
     // Replace mode with alpha 0 clears the render buffer to 0 every frame.
     copy_data *clear = scene_add<copy_data>(copy_new, nullptr);

@@ -106,18 +106,6 @@ static void params_03_horizontalblur(void *data, int32_t time)
     d->size = t > fade_down_after ? rand() % ((t - fade_down_after) / 64 + 1) + 1 : 1;
 }
 
-// A blended picture copy into the render buffer at its own size.
-static void add_picture_03(int32_t picture, effect_func params, int32_t dstx, int32_t dsty)
-{
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
-    d->dst = renderbuffer();
-    d->dstx = dstx;
-    d->dsty = dsty;
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-}
-
 void part_03()
 {
     scene_begin();
@@ -128,10 +116,10 @@ void part_03()
     blur->dst = &screenbuffer;
     blur->size = 1;
 
-    add_picture_03(PIC_SYMBOL_PNG, params_03_copy_symbol, 8, 237);
-    add_picture_03(PIC_PRESENT_PNG, params_03_copy_present, 265, 103);
-    add_picture_03(PIC_VELKOR_PNG, params_03_copy_velkor, 205, 78);
-    add_picture_03(PIC_ZU_PNG, params_03_copy_zu, 180, 84);
+    scene_add_picture(PIC_SYMBOL_PNG, params_03_copy_symbol, renderbuffer(), 8, 237);
+    scene_add_picture(PIC_PRESENT_PNG, params_03_copy_present, renderbuffer(), 265, 103);
+    scene_add_picture(PIC_VELKOR_PNG, params_03_copy_velkor, renderbuffer(), 205, 78);
+    scene_add_picture(PIC_ZU_PNG, params_03_copy_zu, renderbuffer(), 180, 84);
 
     stripes_data *stripes = scene_add<stripes_data>(verticalstripes_new, params_03_stripes);
     stripes->dst = render;

@@ -101,20 +101,6 @@ static void params_05_add(void *data, int32_t time)
     d->color = q <= 255 ? static_cast<uint32_t>(255 - q) << 24 | flash_white : 0;
 }
 
-// A blended picture copy into the render buffer at its own size.
-static void add_picture_05(int32_t picture, effect_func params, int32_t dstx, int32_t dsty,
-                           uint8_t alpha)
-{
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
-    d->dst = renderbuffer();
-    d->dstx = dstx;
-    d->dsty = dsty;
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-    d->alpha = alpha;
-}
-
 // A render-buffer-sized window of the wider photo at the top left.
 static void add_photo_05(effect_func params, uint8_t alpha, uint8_t mode)
 {
@@ -146,9 +132,9 @@ void part_05()
     blur->size = 1;
 
     add_photo_05(params_05_copy_factoryoverlay, 0, 1);
-    add_picture_05(PIC_DEMO_PNG, params_05_copy_demo, 285, 183, 160);
-    add_picture_05(PIC_CROSSPLATFORM_PNG, params_05_copy_crossplatform, 205, 145, 128);
-    add_picture_05(PIC_DESIGN2_PNG, params_05_copy_design2, 0, 78, 32);
-    add_picture_05(PIC_DESIGN1_PNG, params_05_copy_design1, 0, 28, 32);
+    scene_add_picture(PIC_DEMO_PNG, params_05_copy_demo, renderbuffer(), 285, 183)->alpha = 160;
+    scene_add_picture(PIC_CROSSPLATFORM_PNG, params_05_copy_crossplatform, renderbuffer(), 205, 145)->alpha = 128;
+    scene_add_picture(PIC_DESIGN2_PNG, params_05_copy_design2, renderbuffer(), 0, 78)->alpha = 32;
+    scene_add_picture(PIC_DESIGN1_PNG, params_05_copy_design1, renderbuffer(), 0, 28)->alpha = 32;
     add_photo_05(params_05_copy_factory, 255, 2);
 }

@@ -132,18 +132,6 @@ static void params_09_add(void *data, int32_t time)
     d->color = phase <= 255 ? static_cast<uint32_t>(255 - phase) << 24 | flash_white : 0;
 }
 
-// A blended picture copy onto the screen at its own size, alpha 0 until animated.
-static void add_picture_09(int32_t picture, effect_func params, int32_t dstx, int32_t dsty)
-{
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
-    d->dst = &screenbuffer;
-    d->dstx = dstx;
-    d->dsty = dsty;
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-}
-
 void part_09()
 {
     scene_begin();
@@ -156,14 +144,14 @@ void part_09()
     flash->width = screenbuffer.width;
     flash->height = screenbuffer.height;
 
-    add_picture_09(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, 6, 234);
-    add_picture_09(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, 6, 36);
-    add_picture_09(PIC_TRAFFICBULLSHIT2_PNG, params_09_copy_trafficbullshit2, 258, 243);
-    add_picture_09(PIC_TRAFFICBULLSHIT1_PNG, params_09_copy_trafficbullshit1, 201, 181);
-    add_picture_09(PIC_MOBILITY_PNG, params_09_copy_mobility, 96, 267);
-    add_picture_09(PIC_INSTANT_PNG, params_09_copy_instant, 24, 267);
-    add_picture_09(PIC_JAM_PNG, params_09_copy_jam, 286, 154);
-    add_picture_09(PIC_TRAFFIC_PNG, params_09_copy_traffic, 200, 154);
+    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, &screenbuffer, 6, 234);
+    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, &screenbuffer, 6, 36);
+    scene_add_picture(PIC_TRAFFICBULLSHIT2_PNG, params_09_copy_trafficbullshit2, &screenbuffer, 258, 243);
+    scene_add_picture(PIC_TRAFFICBULLSHIT1_PNG, params_09_copy_trafficbullshit1, &screenbuffer, 201, 181);
+    scene_add_picture(PIC_MOBILITY_PNG, params_09_copy_mobility, &screenbuffer, 96, 267);
+    scene_add_picture(PIC_INSTANT_PNG, params_09_copy_instant, &screenbuffer, 24, 267);
+    scene_add_picture(PIC_JAM_PNG, params_09_copy_jam, &screenbuffer, 286, 154);
+    scene_add_picture(PIC_TRAFFIC_PNG, params_09_copy_traffic, &screenbuffer, 200, 154);
 
     stretch_data *stretch = scene_add<stretch_data>(horizontalstretch_new,
                                                     params_09_horizontalstretch);

@@ -145,20 +145,6 @@ static void params_11_add(void *data, int32_t time)
     d->color = phase < flash_ms ? static_cast<uint32_t>(255 - phase / 2) << 24 | flash_white : 0;
 }
 
-// A blended picture copy onto the screen at its own size.
-static copy_data *add_picture_11(int32_t picture, effect_func params, int32_t dstx,
-                                 int32_t dsty)
-{
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
-    d->dst = &screenbuffer;
-    d->dstx = dstx;
-    d->dsty = dsty;
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-    return d;
-}
-
 // A screen-wide band that clears its rows while in replace mode (alpha 0).
 static void add_band_11(effect_func params, int32_t dsty)
 {
@@ -188,14 +174,14 @@ void part_11()
     add_band_11(params_11_clear2, 200);
     add_band_11(params_11_clear1, 0);
 
-    add_picture_11(PIC_WHERE_PNG, params_11_copy_where, 55, 206);
-    add_picture_11(PIC_BUT_PNG, params_11_copy_but, 25, 207);
-    add_picture_11(PIC_THERE_PNG, params_11_copy_there, 60, 215);
-    add_picture_11(PIC_YOU_PNG, params_11_copy_you, 66, 190);
-    add_picture_11(PIC_TAKE_PNG, params_11_copy_take, 66, 167);
-    add_picture_11(PIC_LOCOMOTIVES_PNG, params_11_copy_locomotives, 248, 32);
-    add_picture_11(PIC_STRAIGHTELECTRIC_PNG, params_11_copy_straightelectric, 92, 32);
-    add_picture_11(PIC_BULLSHITWHITE_PNG, params_11_copy_bullshitwhite, 6, 250);
+    scene_add_picture(PIC_WHERE_PNG, params_11_copy_where, &screenbuffer, 55, 206);
+    scene_add_picture(PIC_BUT_PNG, params_11_copy_but, &screenbuffer, 25, 207);
+    scene_add_picture(PIC_THERE_PNG, params_11_copy_there, &screenbuffer, 60, 215);
+    scene_add_picture(PIC_YOU_PNG, params_11_copy_you, &screenbuffer, 66, 190);
+    scene_add_picture(PIC_TAKE_PNG, params_11_copy_take, &screenbuffer, 66, 167);
+    scene_add_picture(PIC_LOCOMOTIVES_PNG, params_11_copy_locomotives, &screenbuffer, 248, 32);
+    scene_add_picture(PIC_STRAIGHTELECTRIC_PNG, params_11_copy_straightelectric, &screenbuffer, 92, 32);
+    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_11_copy_bullshitwhite, &screenbuffer, 6, 250);
 
     stretch_data *stretch = scene_add<stretch_data>(horizontalstretch_new,
                                                     params_11_horizontalstretch);
@@ -203,7 +189,7 @@ void part_11()
     stretch->position = 0;
     stretch->length = 0;
 
-    copy_data *train = add_picture_11(PIC_TRAIN_PNG, params_11_copy_train, 400, 65);
+    copy_data *train = scene_add_picture(PIC_TRAIN_PNG, params_11_copy_train, &screenbuffer, 400, 65);
     train->alpha = 255;
 
     // The background photo, scaled to the screen when its size differs.
