@@ -244,13 +244,7 @@ static void add_add(effect_func params, uint32_t color, int32_t x, int32_t width
 static void add_copy(effect_func params, int32_t picture, int32_t dstx, int32_t dsty,
                      uint8_t alpha)
 {
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
-    d->dst = &screenbuffer;
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-    d->dstx = dstx;
-    d->dsty = dsty;
+    copy_data *d = scene_add_picture(picture, params, &screenbuffer, dstx, dsty);
     d->alpha = alpha;
 }
 
