@@ -959,7 +959,9 @@ TEST(Stripes, MatchesTheReferenceOnRandomRecords)
 {
     for (const auto &s : stripes) {
         for (int iteration = 0; iteration < 500; iteration++) {
-            image img(rand_in(1, 70), rand_in(1, 20));
+            // Now and then wider than the columns prepared at once and taller than a band.
+            const bool large = iteration % 10 == 0;
+            image img(rand_in(1, large ? 1100 : 70), rand_in(1, large ? 50 : 20));
             fill_random(img);
             image want(img);
             stripes_data d{};
