@@ -1,8 +1,10 @@
 // bench_startup: how long the demo takes to show its first frame, against the floor of decoding
 // its 224 pictures with libpng and libjpeg-turbo alone on one thread, measured in the same run.
-// Times, each the median of the runs: the floor; buffer_load over the list on one thread; the
-// parallel loader; production_startup and the first frame in this process; and, when given the
-// offline program, the real program from exec until it creates its first frame file.
+// Times, each the median of the runs: the floor, and the same libraries on every core; buffer_load
+// over the list on one thread; the parallel loader; production_startup and the first frame in
+// this process; and, when given the offline program, the real program from exec until it
+// creates its first frame file, from exec until it ends in a folder without data/ (what happens
+// before its main), and the difference of the two: from its main to its first frame.
 // Usage (in a folder with data/): bench_startup [offline_program] [runs]
 
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -106,17 +109,41 @@ bool decode_jpeg(const std::string &path)
     return true;
 }
 
+// Decodes picture i with the libraries alone; ends the benchmark if it fails.
+void decode_alone(int32_t i)
+{
+    std::string path = data_path(picture_filenames[i]);
+    bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+    if (!(png ? decode_png(path) : decode_jpeg(path))) {
+        fprintf(stderr, "Couldn't decode %s\n", path.c_str());
+        exit(1);
+    }
+}
+
 // The floor: every picture decoded by the libraries alone, one after another.
 double time_floor(int32_t count)
 {
     auto t0 = bench_clock::now();
-    for (int32_t i = 0; i < count; i++) {
-        std::string path = data_path(picture_filenames[i]);
-        bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
-        if (!(png ? decode_png(path) : decode_jpeg(path))) {
-            fprintf(stderr, "Couldn't decode %s\n", path.c_str());
-            exit(1);
-        }
+    for (int32_t i = 0; i < count; i++)
+        decode_alone(i);
+    return ms_since(t0);
+}
+
+// The same with one thread per core taking the next picture, as the program's loader does:
+// what decoding on every core costs at best.
+double time_floor_parallel(int32_t count)
+{
+    std::atomic<int32_t> next{0};
+    auto work = [&] {
+        for (int32_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            decode_alone(i);
+    };
+    auto t0 = bench_clock::now();
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < std::thread::hardware_concurrency(); t++)
+            helpers.emplace_back(work);
+        work();
     }
     return ms_since(t0);
 }
@@ -166,6 +193,40 @@ double time_first_frame()
     return ms;
 }
 
+// Starts the offline program in dir with its output thrown away; the child's pid, -1 on failure.
+pid_t start_program(const std::string &program, const char *dir)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull < 0 || chdir(dir) != 0)
+            _exit(127);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// The offline program started in an empty folder, until it has ended on the first missing
+// picture: starting the process and loading its libraries, which happens before its main.
+double time_program_without_data(const std::string &program)
+{
+    char dirname[] = "/tmp/bench_startup.XXXXXX";
+    if (!mkdtemp(dirname))
+        return -1.0;
+    auto t0 = bench_clock::now();
+    pid_t pid = start_program(program, dirname);
+    int status = 0;
+    double ms = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 1
+                    ? ms_since(t0)
+                    : -1.0;
+    fs::remove_all(dirname);
+    return ms;
+}
+
 // The offline program started in a folder of its own (data/ linked to ours) until the first
 // file appears there, which it creates as soon as its first frame is drawn. Negative on failure.
 double time_program(const std::string &program, const fs::path &data)
@@ -182,17 +243,7 @@ double time_program(const std::string &program, const fs::path &data)
     }
 
     auto t0 = bench_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull < 0 || chdir(dirname) != 0)
-            _exit(127);
-        dup2(devnull, STDOUT_FILENO);
-        dup2(devnull, STDERR_FILENO);
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    pid_t pid = start_program(program, dirname);
     double ms = -1.0;
     while (pid > 0 && ms < 0.0 && ms_since(t0) < child_limit_ms) {
         pollfd p = {watch, POLLIN, 0};
@@ -217,7 +268,7 @@ double time_program(const std::string &program, const fs::path &data)
 
 int main(int argc, char *argv[])
 {
-    std::string program = argc > 1 ? fs::absolute(argv[1]).string() : "";
+    std::string program = argc > 1 && argv[1][0] ? fs::absolute(argv[1]).string() : "";
     int32_t runs = argc > 2 ? atoi(argv[2]) : default_runs;
     if (runs < 1) {
         fprintf(stderr, "Usage: %s [offline_program] [runs]\n", argv[0]);
@@ -227,10 +278,11 @@ int main(int argc, char *argv[])
     const fs::path data = fs::absolute("data");
 
     // Interleaved, so that the machine's slow and quiet moments fall on every measurement alike.
-    std::vector<double> floor, sequential, parallel, first_frame, exec_to_frame;
+    std::vector<double> floor, floor_parallel, sequential, parallel, first_frame, exec_to_frame, exec_to_exit, main_to_frame;
     time_floor(count); // warms the page cache
     for (int32_t r = 0; r < runs; r++) {
         floor.push_back(time_floor(count));
+        floor_parallel.push_back(time_floor_parallel(count));
         sequential.push_back(time_sequential(count));
         parallel.push_back(time_parallel(count));
         first_frame.push_back(time_first_frame());
@@ -241,6 +293,13 @@ int main(int argc, char *argv[])
                 return 1;
             }
             exec_to_frame.push_back(ms);
+            double before_main = time_program_without_data(program);
+            if (before_main < 0.0) {
+                fprintf(stderr, "Couldn't time %s without data: it did not end with status 1\n", program.c_str());
+                return 1;
+            }
+            exec_to_exit.push_back(before_main);
+            main_to_frame.push_back(ms - before_main);
         }
     }
 
@@ -248,13 +307,20 @@ int main(int argc, char *argv[])
     printf("%d pictures, %d runs, medians; ratios against the floor of the same run\n", count, runs);
     printf("| measurement | ms | / floor |\n|---|---:|---:|\n");
     printf("| floor: libpng and libjpeg-turbo alone, one thread | %.1f | 1.00 |\n", f);
+    printf("| libpng and libjpeg-turbo alone, %u cores | %.1f | %.2f |\n", std::thread::hardware_concurrency(),
+           median(floor_parallel), median(floor_parallel) / f);
     printf("| buffer_load, one thread | %.1f | %.2f |\n", median(sequential), median(sequential) / f);
     printf("| loader_load, %u cores | %.1f | %.2f |\n", std::thread::hardware_concurrency(), median(parallel),
            median(parallel) / f);
     printf("| production_startup and the first frame, in process | %.1f | %.2f |\n", median(first_frame),
            median(first_frame) / f);
-    if (!program.empty())
+    if (!program.empty()) {
         printf("| offline program, exec to its first frame file | %.1f | %.2f |\n", median(exec_to_frame),
                median(exec_to_frame) / f);
+        printf("| offline program, exec to its end without data/ (before its main) | %.1f | %.2f |\n",
+               median(exec_to_exit), median(exec_to_exit) / f);
+        printf("| offline program, its main to its first frame file (the difference) | %.1f | %.2f |\n",
+               median(main_to_frame), median(main_to_frame) / f);
+    }
     return 0;
 }
