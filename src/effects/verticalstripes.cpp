@@ -11,6 +11,8 @@
 
 // Mask byte that leaves a pixel untouched, alpha included.
 constexpr uint8_t stripes_keep = 255;
+// Weight that leaves a channel as it is: (c * 256) >> 8 = c.
+constexpr uint32_t stripes_unit_weight = 256;
 
 // Columns whose factors are prepared at once; the factors live on the stack.
 constexpr int32_t stripes_chunk = 512;
@@ -32,7 +34,7 @@ void verticalstripes_new(effect *e)
 }
 
 // Applies one chunk of columns to every row. A column's factor word holds its weight w in both
-// 16-bit halves (256 for a kept column), its force word the alpha it sets (0 when kept). Each
+// 16-bit halves (the unit weight for a kept column), its force word the alpha it sets (0 when kept). Each
 // channel c becomes (c * w) >> 8, which stays below 2^16 in a 16-bit lane: blue and red are
 // scaled in the low bytes of the lanes, green and alpha in the high bytes. The rows go in bands
 // short enough to stay in the first-level cache, and within a band one column vector at a time,
@@ -84,7 +86,7 @@ void verticalstripes_run(void *data, int32_t)
         for (int32_t i = 0; i < n; i++) {
             // Byte 0 needs no case of its own: a weight of 1 scales every channel to 0.
             const uint32_t m = d->mask[x0 + i];
-            const uint32_t w = m == stripes_keep ? 256 : m + 1;
+            const uint32_t w = m == stripes_keep ? stripes_unit_weight : m + 1;
             factor[i] = w | w << 16;
             force[i] = m == stripes_keep ? 0 : pixel_alpha_opaque;
         }
