@@ -48,14 +48,6 @@ static uint8_t pulse(int32_t t, double scale)
     return static_cast<uint8_t>(static_cast<int32_t>(sin(t * scene_pi / half_ms) * scale));
 }
 
-// Sets src and both sizes to those of the picture.
-static void show(copy_data *d, int32_t picture)
-{
-    d->src = pictures[picture];
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-}
-
 // Scroller step s: 0, 11, ..., 55, one step every 62.5 ms.
 static int32_t scroll_offset(int32_t t)
 {
@@ -131,12 +123,12 @@ static void params_17_copy_text1(void *data, int32_t time)
     copy_data *d = static_cast<copy_data *>(data);
     int32_t t = local_time(time);
     if (t < half_ms) {
-        show(d, PIC_MOBILE_PNG);
+        scene_show_picture(d, PIC_MOBILE_PNG);
         d->dstx = 200;
         d->dsty = static_cast<int32_t>(pow((4000 - t) / 1000.0, 3)) + 167;
         d->alpha = pulse(t, 224);
     } else {
-        show(d, PIC_WHENEVER_PNG);
+        scene_show_picture(d, PIC_WHENEVER_PNG);
         d->dstx = 30;
         d->dsty = static_cast<int32_t>(pow((8000 - t) / 1200.0, 3)) + 127;
         d->alpha = pulse(t, -224);
@@ -148,12 +140,12 @@ static void params_17_copy_text2(void *data, int32_t time)
     copy_data *d = static_cast<copy_data *>(data);
     int32_t t = local_time(time);
     if (t < half_ms) {
-        show(d, PIC_COMPUTING_PNG);
+        scene_show_picture(d, PIC_COMPUTING_PNG);
         d->dstx = 225;
         d->dsty = 195 - static_cast<int32_t>(pow((4000 - t) / 800.0, 3));
         d->alpha = pulse(t, 192);
     } else {
-        show(d, PIC_WHEREEVER_PNG);
+        scene_show_picture(d, PIC_WHEREEVER_PNG);
         d->dstx = 5;
         d->dsty = 155 - static_cast<int32_t>(pow((8000 - t) / 800.0, 3));
         d->alpha = pulse(t, -192);

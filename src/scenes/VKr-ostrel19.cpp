@@ -183,14 +183,7 @@ void part_19()
     edges->mask = static_cast<uint8_t *>(calloc(edges->width, 1));
     std::fill(edges->mask, edges->mask + edges->width, 255);
 
-    copy_data *box = scene_add<copy_data>(copy_new, params_19_copy_box);
-    box->src = pictures[PIC_PHONEBOX_PNG];
-    box->dst = screen;
-    box->srcwidth = box->dstwidth = box->src->width;
-    box->srcheight = box->dstheight = box->src->height;
-    box->dstx = 133;
-    box->dsty = 5;
-    box->alpha = 255;
+    scene_add_picture(PIC_PHONEBOX_PNG, params_19_copy_box, screen, 133, 5)->alpha = 255;
 
     copy_data *coverage = scene_add<copy_data>(copy_new, params_19_copy);
     coverage->src = render;

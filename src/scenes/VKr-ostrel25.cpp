@@ -110,10 +110,8 @@ static int32_t scroll_offset(int32_t t)
 static void word(copy_data *d, int32_t t, const word_track &track)
 {
     const word_pose &pose = t < half_ms ? track.first : track.second;
-    d->src = pictures[pose.picture];
+    scene_show_picture(d, pose.picture);
     d->dsty = pose.dsty;
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
     int32_t u = t % half_ms - track.window_start;
     if (u >= 0 && u < word_window_ms) {
         double alpha = sin(u * scene_pi / word_window_ms) * word_alpha;

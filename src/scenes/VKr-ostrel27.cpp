@@ -155,14 +155,7 @@ static void params_27_add(void *data, int32_t time)
 // A word copied whole onto the screen, at the head of the list.
 static void add_word(effect_func params, int32_t picture, int32_t dstx, int32_t dsty)
 {
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
-    d->dst = &screenbuffer;
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-    d->dstx = dstx;
-    d->dsty = dsty;
-    d->alpha = 255;
+    scene_add_picture(picture, params, &screenbuffer, dstx, dsty)->alpha = 255;
 }
 
 void part_27()
@@ -195,13 +188,7 @@ void part_27()
     add_word(params_27_copy_about, PIC_ABOUT_PNG, 177, 132);
     add_word(params_27_copy_what, PIC_WHAT_PNG, 109, 131);
 
-    copy_data *design = scene_add<copy_data>(copy_new, params_27_copy_design);
-    design->src = pictures[PIC_DESIGN5_JPG];
-    design->dst = screen;
-    design->srcwidth = design->dstwidth = design->src->width;
-    design->srcheight = design->dstheight = design->src->height;
-    design->dstx = 0;
-    design->dsty = 0;
+    copy_data *design = scene_add_picture(PIC_DESIGN5_JPG, params_27_copy_design, screen, 0, 0);
     design->alpha = 31;
     design->mode = 1;
 

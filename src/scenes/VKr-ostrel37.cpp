@@ -109,14 +109,12 @@ static void params_37_copy_text(void *data, int32_t time)
     int32_t j = static_cast<int32_t>(sin(p * 0.5 / word_ms) * jitter_max);
     int32_t n = jitter_span - j;
     int32_t h = j / 2;
-    d->src = pictures[w.picture];
+    scene_show_picture(d, w.picture);
     int32_t r1 = rand();
     d->dstx = r1 % n - h + w.x;
     int32_t r2 = rand();
     d->dsty = r2 % n - h + w.y;
     d->alpha = static_cast<uint8_t>(static_cast<int32_t>(sin(p / word_ms) * word_fade_max));
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
 }
 
 // Places thumbnail slot for the current block and lights it in its quarter second.
@@ -170,12 +168,7 @@ static void params_37_add(void *data, int32_t time)
 // Adds a copy of a picture onto the render buffer at its own size.
 static copy_data *add_copy(effect_func params, picture_index picture)
 {
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
-    d->dst = renderbuffer();
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-    return d;
+    return scene_add_picture(picture, params, renderbuffer(), 0, 0);
 }
 
 // Adds the copy of a thumbnail slot at its place in the first block.

@@ -53,13 +53,6 @@ static int32_t within(int32_t t, int32_t block)
     return t;
 }
 
-static void set_picture(copy_data *d, picture_index picture)
-{
-    d->src = pictures[picture];
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
-}
-
 static void params_41_horizontalblur(void *data, int32_t time)
 {
     blur_data *d = static_cast<blur_data *>(data);
@@ -89,7 +82,7 @@ static void heading(copy_data *d, int32_t t, bool from_left)
     } else {
         d->dstx = heading_x;
     }
-    set_picture(d, picture);
+    scene_show_picture(d, picture);
     d->alpha = static_cast<uint8_t>(static_cast<int32_t>(sin(u * scene_pi / heading_ms) * fade_max));
 }
 
@@ -97,7 +90,7 @@ static void heading(copy_data *d, int32_t t, bool from_left)
 static void credit_line(copy_data *d, int32_t t, int32_t line, bool from_left)
 {
     const credit_place &p = credit_places[std::min(t / line_ms, blocks - 1)][line];
-    set_picture(d, p.picture);
+    scene_show_picture(d, p.picture);
     d->dsty = p.y;
     int32_t u = within(t, line_ms);
     d->alpha = static_cast<uint8_t>(static_cast<int32_t>(sin(u * scene_pi / line_ms) * fade_max));
@@ -164,7 +157,7 @@ static void add_text(effect_func params, int32_t y)
 {
     copy_data *d = scene_add<copy_data>(copy_new, params);
     d->dst = &screenbuffer;
-    set_picture(d, PIC_PEACEOFMIND_PNG);
+    scene_show_picture(d, PIC_PEACEOFMIND_PNG);
     d->dstx = 230;
     d->dsty = y;
     d->alpha = 31;

@@ -103,9 +103,7 @@ void flicker_stretch(stretch_data *stretch, int32_t t, const flicker_swing &swin
 static void word_rest(copy_data *copy, const flicker_word &word)
 {
     copy->alpha = 0;
-    copy->src = pictures[word.picture];
-    copy->srcwidth = copy->dstwidth = copy->src->width;
-    copy->srcheight = copy->dstheight = copy->src->height;
+    scene_show_picture(copy, word.picture);
     copy->dsty = word.y;
 }
 
@@ -169,11 +167,7 @@ void flicker_add_flash(effect_func params)
 
 void flicker_add_photo(effect_func params, picture_index photo)
 {
-    copy_data *copy = scene_add<copy_data>(copy_new, params);
-    copy->src = pictures[photo];
-    copy->dst = &screenbuffer;
-    copy->srcwidth = copy->dstwidth = copy->src->width;
-    copy->srcheight = copy->dstheight = copy->src->height;
+    copy_data *copy = scene_add_picture(photo, params, &screenbuffer, 0, 0);
     copy->alpha = photo_alpha;
     copy->mode = 1; // add
 }
@@ -181,12 +175,7 @@ void flicker_add_photo(effect_func params, picture_index photo)
 // Adds one sliding-word copy showing word on the screen.
 static void add_word(effect_func params, picture_index word)
 {
-    copy_data *copy = scene_add<copy_data>(copy_new, params);
-    copy->src = pictures[word];
-    copy->dst = &screenbuffer;
-    copy->srcwidth = copy->dstwidth = copy->src->width;
-    copy->srcheight = copy->dstheight = copy->src->height;
-    copy->dsty = word_row;
+    scene_add_picture(word, params, &screenbuffer, 0, word_row);
 }
 
 void flicker_add_layers(const flicker_layers &layers)
@@ -199,12 +188,7 @@ void flicker_add_layers(const flicker_layers &layers)
     stretch->position = 0;
     stretch->length = 0;
 
-    copy_data *design = scene_add<copy_data>(copy_new, nullptr);
-    design->src = pictures[layers.design];
-    design->dst = &screenbuffer;
-    design->srcwidth = design->dstwidth = design->src->width;
-    design->srcheight = design->dstheight = design->src->height;
-    design->alpha = layers.design_alpha;
+    scene_add_picture(layers.design, nullptr, &screenbuffer, 0, 0)->alpha = layers.design_alpha;
 
     blur_data *blur = scene_add<blur_data>(layers.blur_kind, layers.blur_params);
     blur->src = pictures[layers.blur_photo];

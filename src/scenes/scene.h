@@ -28,17 +28,23 @@ T *scene_add(effect_create create, effect_func params)
     return static_cast<T *>(e->data);
 }
 
+// Makes a copy show a picture whole at its own size: its source and both sizes.
+inline void scene_show_picture(copy_data *d, int32_t picture)
+{
+    d->src = pictures[picture];
+    d->srcwidth = d->dstwidth = d->src->width;
+    d->srcheight = d->dstheight = d->src->height;
+}
+
 // Puts a copy of a picture at its own size at (dstx, dsty) of dst at the head of the list; the
 // other fields start at 0 (blend mode, alpha 0) for the parameter function to animate.
 inline copy_data *scene_add_picture(int32_t picture, effect_func params, buffer *dst, int32_t dstx,
                                     int32_t dsty)
 {
     copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
+    scene_show_picture(d, picture);
     d->dst = dst;
     d->dstx = dstx;
     d->dsty = dsty;
-    d->srcwidth = d->dstwidth = d->src->width;
-    d->srcheight = d->dstheight = d->src->height;
     return d;
 }
