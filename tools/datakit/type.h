@@ -7,7 +7,8 @@
 
 #include "canvas.h"
 
-// The fonts the kit uses, all from fonts-dejavu-core.
+// The fonts the kit uses: DejaVu Sans, Sans Bold and Sans Mono come with fonts-dejavu-core,
+// the condensed, light, oblique and serif faces with fonts-dejavu-extra.
 enum typeface : int32_t {
     FACE_SANS,
     FACE_BOLD,
