@@ -13,8 +13,10 @@ fi
 if [ -f data/.datakit-version ] && [ "$(cat data/.datakit-version)" = "$want" ]; then
   exit 0
 fi
-# Generate beside it and swap, so an interrupted run never leaves a half-made data/.
+# Generate beside it and swap, so an interrupted run never leaves a half-made data/; a failed
+# run leaves nothing behind.
 rm -rf data.new
+trap 'rm -rf data.new' EXIT
 "$tool" data.new
 rm -rf data
 mv data.new data
