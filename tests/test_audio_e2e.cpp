@@ -47,8 +47,8 @@ size_t first_sound(const std::vector<int16_t> &s)
 
 TEST(AudioEndToEnd, DevicePlaysTheSoundtrackAsDecoded)
 {
-    if (std::system("mpg123 --version > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "the mpg123 command-line player is not installed";
+    ASSERT_EQ(std::system("mpg123 --version > /dev/null 2>&1"), 0)
+        << "the mpg123 command-line player is not installed (scripts/setup.sh test installs it)";
     temp_dir dir;
     copy_kit(dir.path, true);
     const std::string soundtrack = dir.path + "/data/morvane.mp3";

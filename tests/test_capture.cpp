@@ -172,8 +172,8 @@ class Capture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (find_program("ffmpeg").empty() || find_program("ffprobe").empty())
-            GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+        ASSERT_FALSE(find_program("ffmpeg").empty() || find_program("ffprobe").empty())
+            << "ffmpeg and ffprobe are not installed (scripts/setup.sh test installs them)";
         copy_kit(dir.path, true);
     }
     temp_dir dir;

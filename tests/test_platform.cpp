@@ -218,9 +218,18 @@ TEST(Platform, MicrosecondTimeBaseArithmetic)
 }
 
 // The time base as the program uses it: set before audio, moved by the first callback by the
-// playing time of one device buffer (92 ms, or 92879 us truncated to ms, for 16384 bytes).
+// playing time of one device buffer (92879 us for 16384 bytes).
 TEST(Platform, TimeBaseStartsAtZeroAndTheCallbackMovesIt)
 {
+    constexpr int32_t device_bytes = 16384;
+    const int64_t shift_us = timevalue_sound_us(device_bytes);
+    // Read right after the shift, the time is minus the shift, as each build's arithmetic rounds
+    // it. The millisecond clock moves the base by the shift truncated to whole ms (-92). The
+    // seconds-and-microseconds clock truncates the microsecond difference toward zero: when the
+    // shifted base carries into the next second, that difference is positive and rounds down,
+    // one ms lower (-93).
+    const int32_t lowest = static_cast<int32_t>(
+        macosx() ? -((shift_us + microseconds_per_ms - 1) / microseconds_per_ms) : -(shift_us / microseconds_per_ms));
     unsigned seed = platform_timebase_start();
     int32_t t0 = platform_curtime();
     EXPECT_GE(t0, 0);
@@ -228,10 +237,10 @@ TEST(Platform, TimeBaseStartsAtZeroAndTheCallbackMovesIt)
     if (macosx()) {
         EXPECT_LT(seed, 1000000u); // the microseconds part of the time base
     }
-    platform_timebase_audio(16384);
+    platform_timebase_audio(device_bytes);
     int32_t t1 = platform_curtime();
-    EXPECT_GE(t1, -92);
-    EXPECT_LT(t1, -92 + 100);
+    EXPECT_GE(t1, lowest);
+    EXPECT_LT(t1, lowest + 100);
     std::this_thread::sleep_for(200ms);
     int32_t t2 = platform_curtime();
     EXPECT_GE(t2 - t1, 190);

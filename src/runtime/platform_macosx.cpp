@@ -103,8 +103,10 @@ int platform_main(int argc, char *argv[])
         executable_folder(folder, sizeof folder);
         if (is_bundle_folder(folder)) {
             char target[PATH_MAX + 16];
-            snprintf(target, sizeof target, "%s%s", folder, bundle_to_its_folder);
-            if (chdir(target) != 0)
+            int length = snprintf(target, sizeof target, "%s%s", folder, bundle_to_its_folder);
+            if (length < 0 || static_cast<size_t>(length) >= sizeof target)
+                fprintf(stderr, "The application's folder name is too long to change to\n");
+            else if (chdir(target) != 0)
                 perror(target);
         }
     }
