@@ -32,7 +32,7 @@ const int32_t platform_offline_step_ms = 20;
 const bool platform_copy_keeps_fraction = true;
 
 constexpr int32_t first_frame_number = 4114;
-constexpr size_t frame_name_size = 11;        // "%.5d.png" and its terminator
+constexpr size_t frame_name_size = 16;        // "%.5d.png" of any int32_t, and its terminator
 constexpr const char *finder_argument = "-psn"; // how the Finder's process serial number starts
 constexpr const char *bundle_executable_folder = ".app/Contents/MacOS";
 constexpr const char *bundle_to_its_folder = "/../../../";

@@ -21,7 +21,7 @@ const bool platform_copy_keeps_fraction = false;
 
 constexpr int32_t sound_bytes_per_10ms = 1764; // 176.4 bytes per millisecond at 44100 Hz, stereo
 constexpr int32_t ms_per_10ms = 10;
-constexpr size_t frame_name_size = 10; // "%.4d.pnm" and its terminator
+constexpr size_t frame_name_size = 16; // "%.4d.pnm" of any int32_t, and its terminator
 
 int platform_main(int argc, char *argv[])
 {
