@@ -110,9 +110,12 @@ for command in "$@"; do
   started="$(date +%s)"
   echo "fresh-machine: running '$command'" >&2
   status=0
+  # In the background, so that a signal to this script is handled at once, not when the command
+  # ends: the clean-up then ends what runs inside the root.
   chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash -c "cd $clone_in_root && $command" || status=$?
+    /bin/bash -c "cd $clone_in_root && $command" &
+  wait $! || status=$?
   echo "fresh-machine: '$command' ended with status $status after $(seconds_since "$started") s" >&2
   if [ "$status" -ne 0 ]; then
     exit "$status"
