@@ -1,8 +1,9 @@
 // Bad data folders as users make them: missing, empty, truncated, corrupt and oversized
 // pictures, pictures too small for their scene, soundtracks that are empty, not MP3, cut, tagged,
 // mono or at another rate, and a frame file that cannot be written. The real programs run on
-// SDL's dummy drivers (disk audio where the sound is checked) in bounded memory; each run either
-// plays correctly or ends with one "Couldn't" line and status 1, quickly.
+// SDL's dummy drivers (disk audio where the sound is checked) with no limit on their memory,
+// whose peak is measured; each run either plays correctly or ends with one "Couldn't" line and
+// status 1, quickly.
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,19 @@ using namespace std::chrono_literals;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer reserves terabytes of address space, so no limit can be put on it, and its
+// AddressSanitizer's shadow memory and quarantine make resident memory meaningless, and its
 // checks slow the start-up down.
-constexpr bool limit_memory = false;
+constexpr bool measure_memory = false;
 constexpr double failure_seconds = 10.0;
 #else
-constexpr bool limit_memory = true;
+constexpr bool measure_memory = true;
 // From start to the "Couldn't" line: well under half a second on an idle machine, more when
 // the test runs share the cores; a hang or a slow path is still caught.
 constexpr double failure_seconds = 3.0;
 #endif
-constexpr const char *address_space_limit = "--as=536870912"; // 512 MiB for the whole process
+// Peak resident memory of a run with the whole kit loaded, beyond the pixels of a replaced
+// picture that loads: the kit's pictures take 62.5 MB.
+constexpr long memory_limit_kb = 256 << 10;
 constexpr auto run_limit = 30s;
 
 constexpr int32_t bytes_per_frame = 4;       // 16-bit stereo on the device
@@ -126,6 +129,14 @@ std::string jpeg_with_size(const std::string &name, uint16_t width, uint16_t hei
     return jpeg;
 }
 
+// A kit JPEG with two bytes that belong to no marker ahead of its scan, as some editors write.
+std::string jpeg_with_stray_bytes(const std::string &name)
+{
+    std::string jpeg = kit_file(name);
+    size_t sos = jpeg.find("\xff\xda");
+    return sos == std::string::npos ? jpeg : jpeg.substr(0, sos) + "\x12\x34" + jpeg.substr(sos);
+}
+
 // A kit PNG with one byte of its first image data chunk changed: its CRC no longer matches.
 std::string png_corrupt_data(const std::string &name)
 {
@@ -152,11 +163,7 @@ std::string tone_bytes(int32_t rate, int32_t channels, bool id3)
 
 std::vector<std::string> program(bool realtime)
 {
-    std::vector<std::string> argv;
-    if (limit_memory)
-        argv = {"/usr/bin/prlimit", address_space_limit};
-    argv.push_back(realtime ? VKR_DEMO : VKR_OFFLINE);
-    return argv;
+    return {realtime ? VKR_DEMO : VKR_OFFLINE};
 }
 
 // The left channel of what the disk audio driver wrote.
@@ -182,6 +189,8 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
         const char *message;  // the one "Couldn't" line
         bool prefix;          // message is only the line's start
         const char *stop = nullptr; // a later picture removed: a run that loads file ends there
+        const char *warning = nullptr; // a line printed before, when file loads with a warning
+        long loaded_kb = 0;   // pixels of the replaced picture when it loads, KiB
     };
     // Pictures that load (the huge chunk is skipped) show it by failing on the last one instead.
     const char *const last = "endscreen.png";
@@ -193,8 +202,10 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
         {"png truncated", false, "assembly.png", kit_file("assembly.png").substr(0, kit_file("assembly.png").size() / 2),
          false, "Couldn't load data/assembly.png\n", false},
         {"jpeg truncated", false, "shipyard1.jpg",
-         kit_file("shipyard1.jpg").substr(0, kit_file("shipyard1.jpg").size() / 2), false,
-         "Couldn't load data/shipyard1.jpg\n", false},
+         kit_file("shipyard1.jpg").substr(0, kit_file("shipyard1.jpg").size() / 2), false, last_missing, false,
+         last, "Premature end of JPEG file\n"},
+        {"jpeg with two stray bytes before its scan", false, "eye.jpg", jpeg_with_stray_bytes("eye.jpg"), false,
+         last_missing, false, last, "Corrupt JPEG data: 2 extraneous bytes before marker 0xda\n"},
         {"png image data corrupt", false, "assembly.png", png_corrupt_data("assembly.png"), false,
          "Couldn't load data/assembly.png\n", false},
         {"jpeg height zero", false, "shipyard1.jpg", jpeg_with_size("shipyard1.jpg", 400, 0), false,
@@ -206,7 +217,7 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
         {"jpeg beyond the side limit", false, "shipyard1.jpg", jpeg_with_size("shipyard1.jpg", 65000, 65000), false,
          "Couldn't load data/shipyard1.jpg\n", false},
         {"jpeg at the side limit, cut", false, "shipyard1.jpg", jpeg_with_size("shipyard1.jpg", 16384, 16384), false,
-         "Couldn't load data/shipyard1.jpg\n", false},
+         last_missing, false, last, nullptr, 16384 * 16384 / 256},
         {"picture too small for its scene", false, "shipyard1.jpg", tiny_jpeg(), false,
          "Couldn't use data/shipyard1.jpg: it is 8x8, ", true},
         {"png with a 32 MiB text chunk", false, "assembly.png",
@@ -241,6 +252,13 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
         ASSERT_NE(at, std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("Couldn't"), at) << r.err;
         std::string line = r.err.substr(at);
+        if (c.warning) {
+            EXPECT_EQ(r.err.substr(0, at), c.warning);
+        }
+        if (measure_memory) {
+            EXPECT_LT(r.peak_rss_kb, memory_limit_kb + c.loaded_kb);
+        }
+        printf("%s: %.2f s, peak %ld KiB\n", c.name, r.seconds, r.peak_rss_kb);
         if (c.prefix)
             EXPECT_EQ(line.substr(0, strlen(c.message)), c.message) << r.err;
         else

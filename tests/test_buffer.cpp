@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -185,6 +187,83 @@ TEST(BufferLoad, JpegColourAndGrey)
             EXPECT_EQ(p & 0xff, r);
             EXPECT_NEAR(static_cast<int>(r), x < 8 ? 30 : 220, 3);
         }
+}
+
+// libjpeg on its own, with its standard error manager: the words it decodes from a file,
+// warnings and all. Every case it is given decodes without an error.
+static std::vector<uint32_t> libjpeg_words(const std::string &path, int *width, int *height)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    *width = static_cast<int>(cinfo.output_width);
+    *height = static_cast<int>(cinfo.output_height);
+    std::vector<uint8_t> row(cinfo.output_width * 3);
+    std::vector<uint32_t> words;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        for (size_t x = 0; x < cinfo.output_width; x++)
+            words.push_back(word(255, row[3 * x], row[3 * x + 1], row[3 * x + 2]));
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    fclose(f);
+    return words;
+}
+
+// Damage libjpeg only warns about: the picture loads as libjpeg decodes it, and its one warning
+// is printed. Stray bytes before a marker are skipped; a cut file is finished with libjpeg's fill.
+TEST(BufferLoad, JpegWarningsArePrintedAndTheDecodeGoesOn)
+{
+    temp_dir dir;
+    constexpr int w = 48, h = 64;
+    std::vector<uint8_t> samples(w * h * 3);
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
+    write_jpeg(dir.path + "/good.jpg", w, h, 3, samples, 90);
+    std::string good = read_bytes(dir.path + "/good.jpg");
+    size_t sos = good.find("\xff\xda");
+    ASSERT_NE(sos, std::string::npos);
+    int gw = 0, gh = 0;
+    std::vector<uint32_t> clean = libjpeg_words(dir.path + "/good.jpg", &gw, &gh);
+
+    struct warncase {
+        const char *name;
+        std::string bytes;
+        const char *warning;
+        bool same_as_clean; // the damage loses no picture data
+    };
+    const warncase cases[] = {
+        {"two stray bytes before the scan", good.substr(0, sos) + "\x12\x34" + good.substr(sos),
+         "Corrupt JPEG data: 2 extraneous bytes before marker 0xda\n", true},
+        {"cut in the middle of the scan", good.substr(0, sos + (good.size() - sos) / 2),
+         "Premature end of JPEG file\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.path + "/damaged.jpg";
+        write_bytes(path, c.bytes);
+        testing::internal::CaptureStderr();
+        buffer_ptr b = load(path);
+        std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(printed, c.warning);
+        int rw = 0, rh = 0;
+        std::vector<uint32_t> expected = libjpeg_words(path, &rw, &rh);
+        ASSERT_EQ(b->width, rw);
+        ASSERT_EQ(b->height, rh);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), b->pixels));
+        EXPECT_EQ(std::equal(clean.begin(), clean.end(), b->pixels), c.same_as_clean);
+        // The rows before the cut keep the picture.
+        EXPECT_TRUE(std::equal(clean.begin(), clean.begin() + w, b->pixels));
+    }
 }
 
 TEST(BufferLoad, SignatureDecidesNotTheName)

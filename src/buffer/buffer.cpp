@@ -141,22 +141,15 @@ static void jpeg_error_exit_to_loader(j_common_ptr cinfo)
     longjmp(reinterpret_cast<jpeg_error_return *>(cinfo->err)->back, 1);
 }
 
-// Warnings mean a cut or corrupt file, which libjpeg would finish with grey or garbage rows:
-// they end the load like errors. Trace messages stay off.
-static void jpeg_warning_exits_to_loader(j_common_ptr cinfo, int msg_level)
-{
-    if (msg_level < 0)
-        jpeg_error_exit_to_loader(cinfo);
-}
-
 static buffer *read_jpeg(FILE *file)
 {
     jpeg_decompress_struct cinfo;
     memset(&cinfo, 0, sizeof cinfo);
     jpeg_error_return err;
     cinfo.err = jpeg_std_error(&err.mgr);
+    // Errors end the load; warnings (stray bytes, a cut file finished with libjpeg's fill) are
+    // printed by the standard manager and decoding goes on.
     err.mgr.error_exit = jpeg_error_exit_to_loader;
-    err.mgr.emit_message = jpeg_warning_exits_to_loader;
 
     buffer *volatile result = nullptr;
     unsigned char **volatile rows = nullptr;
