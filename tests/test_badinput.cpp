@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <signal.h>
 #include <zlib.h>
 
@@ -43,6 +44,8 @@ constexpr double failure_seconds = 3.0;
 // Peak resident memory of a run with the whole kit loaded, beyond the pixels of a replaced
 // picture that loads: the kit's pictures take 62.5 MB.
 constexpr long memory_limit_kb = 256 << 10;
+// Extra time a run may take per KiB of pixels a replaced picture decodes into: 256 MiB a second.
+constexpr double seconds_per_loaded_kb = 1.0 / (256 << 10);
 constexpr auto run_limit = 30s;
 
 constexpr int32_t bytes_per_frame = 4;       // 16-bit stereo on the device
@@ -127,6 +130,19 @@ std::string jpeg_with_size(const std::string &name, uint16_t width, uint16_t hei
     jpeg[sof + 7] = static_cast<char>(width >> 8);
     jpeg[sof + 8] = static_cast<char>(width);
     return jpeg;
+}
+
+// A small valid PNG whose second chunk's length field claims far more than the file holds: the
+// chunk's type and a few bytes of it, then the rest of the picture.
+std::string png_claiming_huge_chunk(const char *type)
+{
+    constexpr uint32_t claimed = 1644167205; // bytes
+    constexpr int side = 4;                  // pixels
+    temp_dir dir;
+    write_png(dir.path + "/small.png", side, side, PNG_COLOR_TYPE_RGB, 8, std::vector<uint16_t>(side * side * 3, 0x40));
+    std::string png = read_bytes(dir.path + "/small.png");
+    return png.substr(0, png_ihdr_end) + be32(claimed) + type + std::string("Comment\0\0", 9) +
+           png.substr(png_ihdr_end);
 }
 
 // A kit JPEG with two bytes that belong to no marker ahead of its scan, as some editors write.
@@ -225,6 +241,14 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
          false, last_missing, false, last},
         {"png with a text chunk inflating to 256 MiB", false, "assembly.png",
          png_with_chunk("assembly.png", ztxt_bomb(256 << 20)), false, last_missing, false, last},
+        {"png claiming a 1.6 GB text chunk", false, "kode.png", png_claiming_huge_chunk("tEXt"), false,
+         "Couldn't load data/kode.png\n", false},
+        {"png claiming a 1.6 GB compressed text chunk", false, "kode.png", png_claiming_huge_chunk("zTXt"), false,
+         "Couldn't load data/kode.png\n", false},
+        {"png claiming a 1.6 GB colour profile", false, "kode.png", png_claiming_huge_chunk("iCCP"), false,
+         "Couldn't load data/kode.png\n", false},
+        {"png claiming a 1.6 GB unknown chunk", false, "kode.png", png_claiming_huge_chunk("juNk"), false,
+         "Couldn't load data/kode.png\n", false},
         {"soundtrack empty", true, "morvane.mp3", "", false, "Couldn't open MP3 file data/morvane.mp3\n", false},
         {"soundtrack is a picture", true, "morvane.mp3", kit_file("assembly.png"), false,
          "Couldn't open MP3 file data/morvane.mp3\n", false},
@@ -247,7 +271,7 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
                                        run_limit);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_LT(r.seconds, failure_seconds);
+        EXPECT_LT(r.seconds, failure_seconds + c.loaded_kb * seconds_per_loaded_kb);
         size_t at = r.err.rfind("Couldn't");
         ASSERT_NE(at, std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("Couldn't"), at) << r.err;
@@ -264,6 +288,42 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
         else
             EXPECT_EQ(line, c.message) << r.err;
     }
+}
+
+// libpng's own set of files that made readers allocate what their chunks claim: each is refused
+// or loaded in place of kode.png as quickly and in as little memory as any other bad picture.
+TEST(BadInput, LibpngCrashersAreRefusedOrLoadedInBoundedMemory)
+{
+    const fs::path crashers = fs::path(VKR_LIBPNG_SOURCE) / "contrib/testpngs/crashers";
+    ASSERT_TRUE(fs::is_directory(crashers))
+        << "libpng's test files are missing: run scripts/pngsuite.sh CACHE_FOLDER and configure with "
+           "-DVKR_LIBPNG_SOURCE=<the folder it prints>";
+    int32_t files = 0;
+    for (const auto &entry : fs::directory_iterator(crashers)) {
+        if (entry.path().extension() != ".png")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        files++;
+        temp_dir dir;
+        copy_kit(dir.path, false);
+        fs::copy_file(entry.path(), dir.path + "/data/kode.png", fs::copy_options::overwrite_existing);
+        // A crasher that loads shows it by the run failing on the last picture instead.
+        fs::remove(dir.path + "/data/endscreen.png");
+        process_result r = run_process(program(false), dir.path, {"SDL_VIDEODRIVER=dummy"}, run_limit);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_LT(r.seconds, failure_seconds);
+        if (measure_memory) {
+            EXPECT_LT(r.peak_rss_kb, memory_limit_kb);
+        }
+        size_t at = r.err.find("Couldn't");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        std::string line = r.err.substr(at);
+        EXPECT_TRUE(line == "Couldn't load data/kode.png\n" || line == "Couldn't load data/endscreen.png\n") << r.err;
+        printf("%s: %s, %.2f s, peak %ld KiB\n", entry.path().filename().c_str(),
+               line == "Couldn't load data/kode.png\n" ? "refused" : "loaded", r.seconds, r.peak_rss_kb);
+    }
+    EXPECT_GT(files, 0);
 }
 
 // Soundtracks that are not 44100 Hz stereo, tagged or cut short: the device must receive the

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csetjmp>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -356,6 +358,69 @@ TEST(BufferLoad, BrokenAndAbsurdFilesFailQuickly)
         EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
     }
     EXPECT_FALSE(load(dir.path + "/missing.png"));
+}
+
+// libpng's reading of a file by the format's definition: every colour type expanded to 8-bit
+// channels (palette to RGB, transparency to alpha, 16 bits cut to their high byte), then each
+// pixel's word. Empty when libpng refuses the file.
+static std::vector<uint32_t> libpng_words(FILE *f, int *width, int *height)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_STRIP_16, nullptr);
+    *width = static_cast<int>(png_get_image_width(png, info));
+    *height = static_cast<int>(png_get_image_height(png, info));
+    int channels = png_get_channels(png, info);
+    png_bytepp rows = png_get_rows(png, info);
+    std::vector<uint32_t> words;
+    for (int y = 0; y < *height; y++)
+        for (int x = 0; x < *width; x++) {
+            const png_byte *p = rows[y] + x * channels;
+            bool grey = channels <= 2;
+            uint32_t r = p[0], g = grey ? p[0] : p[1], b = grey ? p[0] : p[2];
+            uint32_t a = channels == 2 ? p[1] : channels == 4 ? p[3] : 255;
+            words.push_back(word(a, r, g, b));
+        }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return words;
+}
+
+// libpng's own valid test pictures (PngSuite and its test set): every colour type, depth,
+// interlacing, odd sizes, gamma, colour profiles and text chunks. Each loads as the same words
+// as libpng reads it by the format's definition.
+TEST(BufferLoad, LibpngTestPicturesLoadAsLibpngReadsThem)
+{
+    const std::filesystem::path source(VKR_LIBPNG_SOURCE);
+    ASSERT_TRUE(std::filesystem::is_directory(source / "contrib/pngsuite"))
+        << "libpng's test files are missing: run scripts/pngsuite.sh CACHE_FOLDER and configure with "
+           "-DVKR_LIBPNG_SOURCE=<the folder it prints>";
+    int32_t files = 0;
+    for (const char *folder : {"contrib/pngsuite", "contrib/pngsuite/interlaced", "contrib/testpngs"}) {
+        for (const auto &entry : std::filesystem::directory_iterator(source / folder)) {
+            if (entry.path().extension() != ".png")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            files++;
+            int w = 0, h = 0;
+            FILE *f = fopen(entry.path().c_str(), "rb");
+            ASSERT_TRUE(f);
+            std::vector<uint32_t> expected = libpng_words(f, &w, &h);
+            fclose(f);
+            ASSERT_FALSE(expected.empty());
+            buffer_ptr b = load(entry.path().string());
+            ASSERT_TRUE(b);
+            ASSERT_EQ(b->width, w);
+            ASSERT_EQ(b->height, h);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), b->pixels));
+        }
+    }
+    // The two sets hold 164 pictures.
+    EXPECT_EQ(files, 164);
 }
 
 TEST(BufferSave, PnmHeaderAndRasterBytes)
