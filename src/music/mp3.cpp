@@ -69,8 +69,9 @@ static bool InitMP3(mp3decoder *state)
     mpg123_handle *h = mpg123_new(nullptr, &err);
     if (!h)
         return false;
-    // Gapless trimming off, so that every Layer III frame yields all of its 1152 sample frames.
-    bool ok = mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0) == MPG123_OK
+    // Gapless trimming off and a LAME/Xing Info frame decoded like any other, so that every
+    // Layer III frame yields all of its 1152 sample frames.
+    bool ok = mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0) == MPG123_OK
         && mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) == MPG123_OK
         && mpg123_format_none(h) == MPG123_OK
         && mpg123_format(h, output_rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK
