@@ -163,6 +163,17 @@ std::string png_corrupt_data(const std::string &name)
     return png;
 }
 
+// A JPEG of the given size.
+std::string jpeg_of_size(int w, int h)
+{
+    temp_dir dir;
+    std::vector<uint8_t> samples(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = static_cast<uint8_t>(i * 7);
+    write_jpeg(dir.path + "/photo.jpg", w, h, 3, samples);
+    return read_bytes(dir.path + "/photo.jpg");
+}
+
 // A JPEG far smaller than any scene showing a photo needs.
 std::string tiny_jpeg()
 {
@@ -234,6 +245,9 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
          "Couldn't load data/shipyard1.jpg\n", false},
         {"jpeg at the side limit, cut", false, "shipyard1.jpg", jpeg_with_size("shipyard1.jpg", 16384, 16384), false,
          last_missing, false, last, nullptr, 16384 * 16384 / 256},
+        {"laptop photo at 640x480, larger than the kit's: passes the size check", true, "laptop1.jpg",
+         jpeg_of_size(640, 480), false, "Couldn't open MP3 file data/morvane.mp3\n", false, "morvane.mp3", nullptr,
+         640 * 480 / 256},
         {"picture too small for its scene", false, "shipyard1.jpg", tiny_jpeg(), false,
          "Couldn't use data/shipyard1.jpg: it is 8x8, ", true},
         {"png with a 32 MiB text chunk", false, "assembly.png",
