@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -70,7 +71,12 @@ uint32_t *pixelpool_alloc(size_t count)
         char *base = map_region();
         if (!base)
             return nullptr;
-        regions.push_back({base, 0, 0});
+        try {
+            regions.push_back({base, 0, 0});
+        } catch (const std::bad_alloc &) {
+            munmap(base, region_size);
+            return nullptr;
+        }
     }
     region &r = regions.back();
     char *block = r.base + r.used;

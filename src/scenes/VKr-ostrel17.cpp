@@ -263,7 +263,7 @@ void part_17()
     bands->y = 0;
     bands->width = renderbuffer()->width;
     bands->height = renderbuffer()->height;
-    bands->mask = static_cast<uint8_t *>(calloc(bands->height, 1));
+    bands->mask = scene_mask(bands->height);
     std::fill(bands->mask, bands->mask + bands->height, 255);
 
     add_copy(params_17_copy_binary2, PIC_BINARY_PNG, 7, 217, 127);
