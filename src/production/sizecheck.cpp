@@ -49,6 +49,8 @@ constexpr int32_t H = renderheight;
 // loop jump.
 constexpr int32_t binary_min_height = 66;
 
+// What each entry keeps from happening: a smaller picture would be read past its right or
+// bottom edge, that is from the next row or, for the last rows, past the end of its pixels.
 const sizerule sizerules[] = {
     // Scene 03 pans a 400 x 300 window of the photo up to column 139.
     atleast(PIC_SHIPYARD1_JPG, PIC_SHIPYARD1_JPG, W + 139, H),
