@@ -69,4 +69,6 @@ if [ -z "$fetched" ]; then
 fi
 rm -rf "$tree"
 dpkg-source --no-check -x "$apt_dir"/libpng1.6_*.dsc "$tree" >&2
+# dpkg-source leaves a copy of the upstream tarball beside the tree.
+rm -f "$cache"/libpng1.6_*.orig.tar.*
 echo "$tree"
