@@ -14,7 +14,8 @@ jobs="${2:-1}"
 build="$PWD/build-fuzz"
 input_limit=65536     # bytes: larger inputs only slow the search down
 input_timeout=10      # seconds one input may take before it counts as a hang
-memory_limit_mb=2560  # a picture at the side limit needs 1 GiB of pixels
+memory_limit_mb=2560  # resident memory, MB
+malloc_limit_mb=256   # one allocation, MB: a picture at the fuzz build's side limit needs 64 MiB
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
@@ -35,7 +36,7 @@ for pair in fuzz_buffer_load:picture fuzz_mp3:sound; do
   log="$build/$target.log"
   status=0
   (cd "$build" && "./$target" -max_total_time="$seconds" -max_len="$input_limit" -timeout="$input_timeout" \
-    -rss_limit_mb="$memory_limit_mb" "${parallel[@]}" -print_final_stats=1 \
+    -rss_limit_mb="$memory_limit_mb" -malloc_limit_mb="$malloc_limit_mb" "${parallel[@]}" -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/" "corpus/$kind" "seeds/$kind") > "$log" 2>&1 || status=$?
   # One job runs in the foreground; parallel jobs write fuzz-N.log files of their own.
   cat "$log" "$build"/fuzz-*.log 2>/dev/null | grep -E '^(stat::|Done|==[0-9]+==ERROR|SUMMARY)' >&2 || true

@@ -1,11 +1,13 @@
 // Bad data folders as users make them: missing, empty, truncated, corrupt and oversized
 // pictures, pictures too small for their scene, soundtracks that are empty, not MP3, cut, tagged,
 // mono or at another rate, and a frame file that cannot be written. The real programs run on
-// SDL's dummy drivers (disk audio where the sound is checked) in bounded memory; each run either
-// plays correctly or ends with one "Couldn't" line and status 1, quickly.
+// SDL's dummy drivers (disk audio where the sound is checked) with no limit on their memory,
+// whose peak is measured; each run either plays correctly or ends with one "Couldn't" line and
+// status 1, quickly.
 
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <signal.h>
 #include <zlib.h>
 
@@ -29,17 +31,21 @@ using namespace std::chrono_literals;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer reserves terabytes of address space, so no limit can be put on it, and its
+// AddressSanitizer's shadow memory and quarantine make resident memory meaningless, and its
 // checks slow the start-up down.
-constexpr bool limit_memory = false;
+constexpr bool measure_memory = false;
 constexpr double failure_seconds = 10.0;
 #else
-constexpr bool limit_memory = true;
+constexpr bool measure_memory = true;
 // From start to the "Couldn't" line: well under half a second on an idle machine, more when
 // the test runs share the cores; a hang or a slow path is still caught.
 constexpr double failure_seconds = 3.0;
 #endif
-constexpr const char *address_space_limit = "--as=536870912"; // 512 MiB for the whole process
+// Peak resident memory of a run with the whole kit loaded, beyond the pixels of a replaced
+// picture that loads: the kit's pictures take 62.5 MB.
+constexpr long memory_limit_kb = 256 << 10;
+// Extra time a run may take per KiB of pixels a replaced picture decodes into: 256 MiB a second.
+constexpr double seconds_per_loaded_kb = 1.0 / (256 << 10);
 constexpr auto run_limit = 30s;
 
 constexpr int32_t bytes_per_frame = 4;       // 16-bit stereo on the device
@@ -126,6 +132,27 @@ std::string jpeg_with_size(const std::string &name, uint16_t width, uint16_t hei
     return jpeg;
 }
 
+// A small valid PNG whose second chunk's length field claims far more than the file holds: the
+// chunk's type and a few bytes of it, then the rest of the picture.
+std::string png_claiming_huge_chunk(const char *type)
+{
+    constexpr uint32_t claimed = 1644167205; // bytes
+    constexpr int side = 4;                  // pixels
+    temp_dir dir;
+    write_png(dir.path + "/small.png", side, side, PNG_COLOR_TYPE_RGB, 8, std::vector<uint16_t>(side * side * 3, 0x40));
+    std::string png = read_bytes(dir.path + "/small.png");
+    return png.substr(0, png_ihdr_end) + be32(claimed) + type + std::string("Comment\0\0", 9) +
+           png.substr(png_ihdr_end);
+}
+
+// A kit JPEG with two bytes that belong to no marker ahead of its scan, as some editors write.
+std::string jpeg_with_stray_bytes(const std::string &name)
+{
+    std::string jpeg = kit_file(name);
+    size_t sos = jpeg.find("\xff\xda");
+    return sos == std::string::npos ? jpeg : jpeg.substr(0, sos) + "\x12\x34" + jpeg.substr(sos);
+}
+
 // A kit PNG with one byte of its first image data chunk changed: its CRC no longer matches.
 std::string png_corrupt_data(const std::string &name)
 {
@@ -134,6 +161,17 @@ std::string png_corrupt_data(const std::string &name)
     if (idat != std::string::npos)
         png[idat + 4 + 10] = static_cast<char>(png[idat + 4 + 10] ^ 0x55);
     return png;
+}
+
+// A JPEG of the given size.
+std::string jpeg_of_size(int w, int h)
+{
+    temp_dir dir;
+    std::vector<uint8_t> samples(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = static_cast<uint8_t>(i * 7);
+    write_jpeg(dir.path + "/photo.jpg", w, h, 3, samples);
+    return read_bytes(dir.path + "/photo.jpg");
 }
 
 // A JPEG far smaller than any scene showing a photo needs.
@@ -152,11 +190,7 @@ std::string tone_bytes(int32_t rate, int32_t channels, bool id3)
 
 std::vector<std::string> program(bool realtime)
 {
-    std::vector<std::string> argv;
-    if (limit_memory)
-        argv = {"/usr/bin/prlimit", address_space_limit};
-    argv.push_back(realtime ? VKR_DEMO : VKR_OFFLINE);
-    return argv;
+    return {realtime ? VKR_DEMO : VKR_OFFLINE};
 }
 
 // The left channel of what the disk audio driver wrote.
@@ -182,6 +216,8 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
         const char *message;  // the one "Couldn't" line
         bool prefix;          // message is only the line's start
         const char *stop = nullptr; // a later picture removed: a run that loads file ends there
+        const char *warning = nullptr; // a line printed before, when file loads with a warning
+        long loaded_kb = 0;   // pixels of the replaced picture when it loads, KiB
     };
     // Pictures that load (the huge chunk is skipped) show it by failing on the last one instead.
     const char *const last = "endscreen.png";
@@ -193,8 +229,10 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
         {"png truncated", false, "assembly.png", kit_file("assembly.png").substr(0, kit_file("assembly.png").size() / 2),
          false, "Couldn't load data/assembly.png\n", false},
         {"jpeg truncated", false, "shipyard1.jpg",
-         kit_file("shipyard1.jpg").substr(0, kit_file("shipyard1.jpg").size() / 2), false,
-         "Couldn't load data/shipyard1.jpg\n", false},
+         kit_file("shipyard1.jpg").substr(0, kit_file("shipyard1.jpg").size() / 2), false, last_missing, false,
+         last, "Premature end of JPEG file\n"},
+        {"jpeg with two stray bytes before its scan", false, "eye.jpg", jpeg_with_stray_bytes("eye.jpg"), false,
+         last_missing, false, last, "Corrupt JPEG data: 2 extraneous bytes before marker 0xda\n"},
         {"png image data corrupt", false, "assembly.png", png_corrupt_data("assembly.png"), false,
          "Couldn't load data/assembly.png\n", false},
         {"jpeg height zero", false, "shipyard1.jpg", jpeg_with_size("shipyard1.jpg", 400, 0), false,
@@ -206,7 +244,10 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
         {"jpeg beyond the side limit", false, "shipyard1.jpg", jpeg_with_size("shipyard1.jpg", 65000, 65000), false,
          "Couldn't load data/shipyard1.jpg\n", false},
         {"jpeg at the side limit, cut", false, "shipyard1.jpg", jpeg_with_size("shipyard1.jpg", 16384, 16384), false,
-         "Couldn't load data/shipyard1.jpg\n", false},
+         last_missing, false, last, nullptr, 16384 * 16384 / 256},
+        {"laptop photo at 640x480, larger than the kit's: passes the size check", true, "laptop1.jpg",
+         jpeg_of_size(640, 480), false, "Couldn't open MP3 file data/morvane.mp3\n", false, "morvane.mp3", nullptr,
+         640 * 480 / 256},
         {"picture too small for its scene", false, "shipyard1.jpg", tiny_jpeg(), false,
          "Couldn't use data/shipyard1.jpg: it is 8x8, ", true},
         {"png with a 32 MiB text chunk", false, "assembly.png",
@@ -214,6 +255,14 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
          false, last_missing, false, last},
         {"png with a text chunk inflating to 256 MiB", false, "assembly.png",
          png_with_chunk("assembly.png", ztxt_bomb(256 << 20)), false, last_missing, false, last},
+        {"png claiming a 1.6 GB text chunk", false, "kode.png", png_claiming_huge_chunk("tEXt"), false,
+         "Couldn't load data/kode.png\n", false},
+        {"png claiming a 1.6 GB compressed text chunk", false, "kode.png", png_claiming_huge_chunk("zTXt"), false,
+         "Couldn't load data/kode.png\n", false},
+        {"png claiming a 1.6 GB colour profile", false, "kode.png", png_claiming_huge_chunk("iCCP"), false,
+         "Couldn't load data/kode.png\n", false},
+        {"png claiming a 1.6 GB unknown chunk", false, "kode.png", png_claiming_huge_chunk("juNk"), false,
+         "Couldn't load data/kode.png\n", false},
         {"soundtrack empty", true, "morvane.mp3", "", false, "Couldn't open MP3 file data/morvane.mp3\n", false},
         {"soundtrack is a picture", true, "morvane.mp3", kit_file("assembly.png"), false,
          "Couldn't open MP3 file data/morvane.mp3\n", false},
@@ -236,16 +285,59 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
                                        run_limit);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_LT(r.seconds, failure_seconds);
+        EXPECT_LT(r.seconds, failure_seconds + c.loaded_kb * seconds_per_loaded_kb);
         size_t at = r.err.rfind("Couldn't");
         ASSERT_NE(at, std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("Couldn't"), at) << r.err;
         std::string line = r.err.substr(at);
+        if (c.warning) {
+            EXPECT_EQ(r.err.substr(0, at), c.warning);
+        }
+        if (measure_memory) {
+            EXPECT_LT(r.peak_rss_kb, memory_limit_kb + c.loaded_kb);
+        }
+        printf("%s: %.2f s, peak %ld KiB\n", c.name, r.seconds, r.peak_rss_kb);
         if (c.prefix)
             EXPECT_EQ(line.substr(0, strlen(c.message)), c.message) << r.err;
         else
             EXPECT_EQ(line, c.message) << r.err;
     }
+}
+
+// libpng's own set of files that made readers allocate what their chunks claim: each is refused
+// or loaded in place of kode.png as quickly and in as little memory as any other bad picture.
+TEST(BadInput, LibpngCrashersAreRefusedOrLoadedInBoundedMemory)
+{
+    const fs::path crashers = fs::path(VKR_LIBPNG_SOURCE) / "contrib/testpngs/crashers";
+    ASSERT_TRUE(fs::is_directory(crashers))
+        << "libpng's test files are missing: run scripts/pngsuite.sh CACHE_FOLDER and configure with "
+           "-DVKR_LIBPNG_SOURCE=<the folder it prints>";
+    int32_t files = 0;
+    for (const auto &entry : fs::directory_iterator(crashers)) {
+        if (entry.path().extension() != ".png")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        files++;
+        temp_dir dir;
+        copy_kit(dir.path, false);
+        fs::copy_file(entry.path(), dir.path + "/data/kode.png", fs::copy_options::overwrite_existing);
+        // A crasher that loads shows it by the run failing on the last picture instead.
+        fs::remove(dir.path + "/data/endscreen.png");
+        process_result r = run_process(program(false), dir.path, {"SDL_VIDEODRIVER=dummy"}, run_limit);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_LT(r.seconds, failure_seconds);
+        if (measure_memory) {
+            EXPECT_LT(r.peak_rss_kb, memory_limit_kb);
+        }
+        size_t at = r.err.find("Couldn't");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        std::string line = r.err.substr(at);
+        EXPECT_TRUE(line == "Couldn't load data/kode.png\n" || line == "Couldn't load data/endscreen.png\n") << r.err;
+        printf("%s: %s, %.2f s, peak %ld KiB\n", entry.path().filename().c_str(),
+               line == "Couldn't load data/kode.png\n" ? "refused" : "loaded", r.seconds, r.peak_rss_kb);
+    }
+    EXPECT_GT(files, 0);
 }
 
 // Soundtracks that are not 44100 Hz stereo, tagged or cut short: the device must receive the

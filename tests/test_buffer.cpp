@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csetjmp>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -187,6 +191,83 @@ TEST(BufferLoad, JpegColourAndGrey)
         }
 }
 
+// libjpeg on its own, with its standard error manager: the words it decodes from a file,
+// warnings and all. Every case it is given decodes without an error.
+static std::vector<uint32_t> libjpeg_words(const std::string &path, int *width, int *height)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    *width = static_cast<int>(cinfo.output_width);
+    *height = static_cast<int>(cinfo.output_height);
+    std::vector<uint8_t> row(cinfo.output_width * 3);
+    std::vector<uint32_t> words;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        for (size_t x = 0; x < cinfo.output_width; x++)
+            words.push_back(word(255, row[3 * x], row[3 * x + 1], row[3 * x + 2]));
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    fclose(f);
+    return words;
+}
+
+// Damage libjpeg only warns about: the picture loads as libjpeg decodes it, and its one warning
+// is printed. Stray bytes before a marker are skipped; a cut file is finished with libjpeg's fill.
+TEST(BufferLoad, JpegWarningsArePrintedAndTheDecodeGoesOn)
+{
+    temp_dir dir;
+    constexpr int w = 48, h = 64;
+    std::vector<uint8_t> samples(w * h * 3);
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
+    write_jpeg(dir.path + "/good.jpg", w, h, 3, samples, 90);
+    std::string good = read_bytes(dir.path + "/good.jpg");
+    size_t sos = good.find("\xff\xda");
+    ASSERT_NE(sos, std::string::npos);
+    int gw = 0, gh = 0;
+    std::vector<uint32_t> clean = libjpeg_words(dir.path + "/good.jpg", &gw, &gh);
+
+    struct warncase {
+        const char *name;
+        std::string bytes;
+        const char *warning;
+        bool same_as_clean; // the damage loses no picture data
+    };
+    const warncase cases[] = {
+        {"two stray bytes before the scan", good.substr(0, sos) + "\x12\x34" + good.substr(sos),
+         "Corrupt JPEG data: 2 extraneous bytes before marker 0xda\n", true},
+        {"cut in the middle of the scan", good.substr(0, sos + (good.size() - sos) / 2),
+         "Premature end of JPEG file\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.path + "/damaged.jpg";
+        write_bytes(path, c.bytes);
+        testing::internal::CaptureStderr();
+        buffer_ptr b = load(path);
+        std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(printed, c.warning);
+        int rw = 0, rh = 0;
+        std::vector<uint32_t> expected = libjpeg_words(path, &rw, &rh);
+        ASSERT_EQ(b->width, rw);
+        ASSERT_EQ(b->height, rh);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), b->pixels));
+        EXPECT_EQ(std::equal(clean.begin(), clean.end(), b->pixels), c.same_as_clean);
+        // The rows before the cut keep the picture.
+        EXPECT_TRUE(std::equal(clean.begin(), clean.begin() + w, b->pixels));
+    }
+}
+
 TEST(BufferLoad, SignatureDecidesNotTheName)
 {
     temp_dir dir;
@@ -277,6 +358,69 @@ TEST(BufferLoad, BrokenAndAbsurdFilesFailQuickly)
         EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
     }
     EXPECT_FALSE(load(dir.path + "/missing.png"));
+}
+
+// libpng's reading of a file by the format's definition: every colour type expanded to 8-bit
+// channels (palette to RGB, transparency to alpha, 16 bits cut to their high byte), then each
+// pixel's word. Empty when libpng refuses the file.
+static std::vector<uint32_t> libpng_words(FILE *f, int *width, int *height)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_STRIP_16, nullptr);
+    *width = static_cast<int>(png_get_image_width(png, info));
+    *height = static_cast<int>(png_get_image_height(png, info));
+    int channels = png_get_channels(png, info);
+    png_bytepp rows = png_get_rows(png, info);
+    std::vector<uint32_t> words;
+    for (int y = 0; y < *height; y++)
+        for (int x = 0; x < *width; x++) {
+            const png_byte *p = rows[y] + x * channels;
+            bool grey = channels <= 2;
+            uint32_t r = p[0], g = grey ? p[0] : p[1], b = grey ? p[0] : p[2];
+            uint32_t a = channels == 2 ? p[1] : channels == 4 ? p[3] : 255;
+            words.push_back(word(a, r, g, b));
+        }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return words;
+}
+
+// libpng's own valid test pictures (PngSuite and its test set): every colour type, depth,
+// interlacing, odd sizes, gamma, colour profiles and text chunks. Each loads as the same words
+// as libpng reads it by the format's definition.
+TEST(BufferLoad, LibpngTestPicturesLoadAsLibpngReadsThem)
+{
+    const std::filesystem::path source(VKR_LIBPNG_SOURCE);
+    ASSERT_TRUE(std::filesystem::is_directory(source / "contrib/pngsuite"))
+        << "libpng's test files are missing: run scripts/pngsuite.sh CACHE_FOLDER and configure with "
+           "-DVKR_LIBPNG_SOURCE=<the folder it prints>";
+    int32_t files = 0;
+    for (const char *folder : {"contrib/pngsuite", "contrib/pngsuite/interlaced", "contrib/testpngs"}) {
+        for (const auto &entry : std::filesystem::directory_iterator(source / folder)) {
+            if (entry.path().extension() != ".png")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            files++;
+            int w = 0, h = 0;
+            FILE *f = fopen(entry.path().c_str(), "rb");
+            ASSERT_TRUE(f);
+            std::vector<uint32_t> expected = libpng_words(f, &w, &h);
+            fclose(f);
+            ASSERT_FALSE(expected.empty());
+            buffer_ptr b = load(entry.path().string());
+            ASSERT_TRUE(b);
+            ASSERT_EQ(b->width, w);
+            ASSERT_EQ(b->height, h);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), b->pixels));
+        }
+    }
+    // The two sets hold 164 pictures.
+    EXPECT_EQ(files, 164);
 }
 
 TEST(BufferSave, PnmHeaderAndRasterBytes)

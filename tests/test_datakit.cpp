@@ -194,7 +194,8 @@ TEST_F(DataKit, TwoRunsWriteTheSameBytes)
     EXPECT_EQ(read_bytes(in(*first, datakit_stamp)), std::string(datakit_version) + "\n");
 }
 
-// The real program, in a folder whose data/ is the kit with one picture cropped by a pixel.
+// The real program, in a folder whose data/ is the kit with one picture cropped just below what
+// its scene reads.
 TEST_F(DataKit, OfflineProgramRefusesAPictureOnePixelTooSmall)
 {
     struct misfit {
@@ -204,8 +205,8 @@ TEST_F(DataKit, OfflineProgramRefusesAPictureOnePixelTooSmall)
     };
     const misfit cases[] = {
         {PIC_LAPINKULTA_JPG, 1158, 0, "at least 1159x300"},
-        {PIC_FUEL3_JPG, 0, 299, "exactly 400 wide and at least 300 high"},
-        {PIC_BINARY_PNG, 0, 72, "exactly 73 high"},
+        {PIC_FUEL3_JPG, 0, 299, "at least as many pixels as 400x300"},
+        {PIC_BINARY_PNG, 0, 65, "at least 66 high"},
     };
     for (const misfit &c : cases) {
         SCOPED_TRACE(picture_filenames[c.picture]);

@@ -29,6 +29,7 @@ constexpr auto run_limit = std::chrono::seconds(60);
 // The test's list: picture i is (i + 1) x 2 pixels, PNG for even i, JPEG for odd i.
 std::string picture_name(int32_t i)
 {
+    // Appended piece by piece: GCC 12 misreads "p" + std::to_string(i) as an overlapping copy.
     std::string name = "p";
     name += std::to_string(i);
     name += i % 2 ? ".jpg" : ".png";

@@ -115,6 +115,48 @@ TEST_F(Mp3Test, OneStreamPlaysTheDecodedSoundUnchangedThenEnds)
     EXPECT_EQ(played, (calls + 1) * bufsize);
 }
 
+// A LAME/Xing "Info" frame ahead of the kit's soundtrack, as most encoders write one: it is decoded
+// like any other frame, one frame of silence, and the soundtrack follows sample for sample.
+TEST_F(Mp3Test, InfoFrameAheadPlaysAsOneFrameOfSilence)
+{
+    const std::string kit = read_bytes(std::string(VKR_TEST_KIT) + "/morvane.mp3");
+    ASSERT_GE(kit.size(), 4u);
+    // The Info frame copies the first frame's header, so it has the same length: 144 bytes per
+    // kbit/s at 44100 Hz, plus the padding byte. Its side information is zero (no sound data),
+    // then the tag.
+    constexpr int32_t bitrates_kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    constexpr size_t side_info_bytes = 32; // MPEG-1, two channels
+    const uint8_t b2 = static_cast<uint8_t>(kit[2]);
+    ASSERT_EQ(b2 & 0x0c, 0) << "the kit's soundtrack is expected at 44100 Hz";
+    const size_t info_bytes = static_cast<size_t>(144 * 1000 * bitrates_kbps[b2 >> 4] / 44100 + ((b2 >> 1) & 1));
+    std::string info = kit.substr(0, 4) + std::string(side_info_bytes, '\0') + "Info";
+    info.resize(info_bytes, '\0');
+    const std::string plain_path = dir->path + "/plain.mp3", info_path = dir->path + "/info.mp3";
+    write_bytes(plain_path, kit);
+    write_bytes(info_path, info + kit);
+
+    constexpr int32_t calls = 40; // 3.7 s of sound
+    auto heard = [&](const std::string &path) {
+        closemp3();
+        played = 0;
+        volume[0] = full;
+        std::vector<int16_t> all;
+        EXPECT_EQ(openmp3(path.c_str(), bufsize, 0), 0);
+        for (int32_t c = 0; c < calls; c++) {
+            std::vector<int16_t> out = play();
+            all.insert(all.end(), out.begin(), out.end());
+        }
+        return all;
+    };
+    std::vector<int16_t> plain = heard(plain_path);
+    std::vector<int16_t> delayed = heard(info_path);
+    const size_t frame_samples = frame_bytes / 2;
+    ASSERT_EQ(plain.size(), delayed.size());
+    EXPECT_EQ(slice(delayed, 0, frame_samples), std::vector<int16_t>(frame_samples, 0));
+    EXPECT_EQ(slice(delayed, frame_samples, plain.size() - frame_samples), slice(plain, 0, plain.size() - frame_samples));
+    EXPECT_NE(plain, std::vector<int16_t>(plain.size(), 0));
+}
+
 TEST_F(Mp3Test, StartOffsetDropsWholeBuffersOfThePreRoll)
 {
     std::vector<int16_t> ref = mp3fixture_decode(tone);

@@ -232,6 +232,20 @@ TEST(Window, OpensTitledAndEndsWhenEscapeIsReleased)
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// Waiting for the mouse ends when waiting fails, instead of spinning on the failing call: the
+// offline program starts drawing and saving frames.
+TEST(Program, FailingEventWaitEndsTheWaitForTheMouse)
+{
+    temp_dir dir;
+    copy_kit(dir.path, false);
+    background_process demo({VKR_OFFLINE, "--waitformouse", "--windowed"}, dir.path,
+                            {"SDL_VIDEODRIVER=dummy", "LD_PRELOAD=" VKR_FAILWAIT, "ASAN_OPTIONS=verify_asan_link_order=0"});
+    for (int i = 0; i < 200 && demo.running() && !fs::exists(dir.path + "/0001.pnm"); i++)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(fs::exists(dir.path + "/0001.pnm"));
+    demo.signal(SIGKILL);
+}
+
 TEST(Window, WaitsForAMouseClickBeforeStarting)
 {
     xvfb_server x;

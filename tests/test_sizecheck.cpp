@@ -8,12 +8,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "datakit.h"
+#include "imagefiles.h"
+#include "kitfolder.h"
 #include "production/production.h"
 #include "production/sizecheck.h"
+#include "runtime/main.h"
 
 namespace {
 
@@ -115,32 +120,26 @@ TEST(SizeCheck, RefusesEachKindOfMisfitWithOneLine)
         const char *needed;
     };
     const misfit cases[] = {
-        // Blur sources: the screen's width exactly, at least its height.
-        {PIC_FUEL8_JPG, 401, 300, "exactly 400 wide and at least 300 high"},
-        {PIC_STAIRS13_JPG, 400, 299, "exactly 400 wide and at least 300 high"},
-        {PIC_GLOBALCOVERAGE_PNG, 399, 300, "exactly 400 wide and at least 300 high"},
-        {PIC_HELP4_JPG, 400, 299, "exactly 400 wide and at least 300 high"},
-        // Copies that need an unscaled path for their alpha.
-        {PIC_LAPTOP16_JPG, 400, 301, "exactly 400x300"},
-        {PIC_ENDSCREEN_PNG, 399, 300, "exactly 400x300"},
-        // Windows from the top-left corner.
+        // Blur sources: as many pixels as the screen, in any shape.
+        {PIC_STAIRS13_JPG, 400, 299, "at least as many pixels as 400x300"},
+        {PIC_GLOBALCOVERAGE_PNG, 399, 300, "at least as many pixels as 400x300"},
+        {PIC_HELP4_JPG, 300, 399, "at least as many pixels as 400x300"},
+        // Windows from the top-left corner, also of blur sources and of a montage laptop.
         {PIC_FACTORY1_PNG, 400, 299, "at least 400x300"},
         {PIC_TRAFFIC10_JPG, 399, 300, "at least 400x300"},
         {PIC_WATER3_JPG, 400, 299, "at least 400x300"},
+        {PIC_FUEL8_JPG, 399, 400, "at least 400x300"},
+        {PIC_FUEL1_JPG, 300, 400, "at least 400x300"},
+        {PIC_LAPTOP9_JPG, 399, 300, "at least 400x300"},
         // Switched sources keep the first picture's size.
-        {PIC_TRAFFIC5_JPG, 399, 300, "the size of traffic1.jpg (400x300)"},
-        {PIC_TRAFFIC8_JPG, 401, 300, "the size of traffic1.jpg (400x300)"},
+        {PIC_TRAFFIC5_JPG, 399, 300, "at least the size of traffic1.jpg (400x300)"},
         {PIC_MIXER3_JPG, 400, 299, "at least the size of mixer1.jpg (400x300)"},
         {PIC_X52_JPG, 399, 300, "at least the size of eps.jpg (400x300)"},
         {PIC_DESIGN8_JPG, 399, 300, "at least the size of design5.jpg (400x300)"},
         {PIC_LAPINKULTASMALL10_PNG, 39, 30, "at least the size of lapinkultasmall1.png (40x30)"},
         {PIC_LAPINKULTASMALL12_PNG, 40, 29, "at least the size of lapinkultasmall3.png (40x30)"},
-        // Within the screen and within their slots.
-        {PIC_OSTREL_PNG, 401, 100, "at most 400x300"},
-        {PIC_CRANE2SMALL1_PNG, 42, 30, "at most 41x41"},
-        {PIC_POWERSTATIONSMALL3_PNG, 40, 42, "at most 41x41"},
         // The scroller strip and the 100-column overlays.
-        {PIC_BINARY_PNG, 90, 72, "exactly 73 high"},
+        {PIC_BINARY_PNG, 90, 65, "at least 66 high"},
         {PIC_BULLSHITBLACK_PNG, 99, 18, "at least 100 wide"},
     };
     for (const misfit &c : cases) {
@@ -160,10 +159,17 @@ TEST(SizeCheck, AcceptsLargerWhereOnlyAMinimumApplies)
         int32_t picture;
         int32_t w, h;
     };
+    // Besides minimums, sizes that only change how a scene looks: a blur source of another
+    // shape, a title or end picture of any size (scaled copies cut at the screen's edges),
+    // thumbnails larger than their slots, laptop photos of any size (each is shown whole), a
+    // scroller strip of another length.
     const fits cases[] = {
-        {PIC_LAPINKULTA_JPG, 2000, 400}, {PIC_FUEL1_JPG, 400, 600},   {PIC_MIXER2_JPG, 800, 600},
-        {PIC_CRANE1SMALL1_PNG, 41, 41}, {PIC_OSTREL_PNG, 400, 300},  {PIC_BINARY_PNG, 125, 73},
-        {PIC_EYE_JPG, 37, 1000},          {PIC_BEER_JPG, 170, 300},
+        {PIC_LAPINKULTA_JPG, 2000, 400}, {PIC_FUEL1_JPG, 400, 600},         {PIC_MIXER2_JPG, 800, 600},
+        {PIC_EYE_JPG, 37, 1000},          {PIC_BEER_JPG, 170, 300},          {PIC_STAIRS5_JPG, 300, 400},
+        {PIC_GLOBALCOVERAGE_PNG, 600, 200}, {PIC_FUEL8_JPG, 640, 480},      {PIC_OSTREL_PNG, 800, 600},
+        {PIC_ENDSCREEN_PNG, 1, 1},        {PIC_ENDSCREEN_PNG, 1024, 768},   {PIC_CRANE1SMALL1_PNG, 200, 150},
+        {PIC_LAPINKULTASMALL12_PNG, 100, 80}, {PIC_LAPTOP1_JPG, 640, 480},  {PIC_LAPTOP3_JPG, 200, 150},
+        {PIC_TRAFFIC8_JPG, 401, 300},     {PIC_BINARY_PNG, 125, 66},         {PIC_BINARY_PNG, 90, 200},
     };
     for (const fits &c : cases) {
         SCOPED_TRACE(picture_filenames[c.picture]);
@@ -182,7 +188,7 @@ TEST(SizeCheck, SwitchedCopiesFollowTheFirstPicture)
     sizeviolation v;
     ASSERT_FALSE(production_findsizeviolation(f.pointers, &v));
     EXPECT_EQ(v.picture, PIC_TRAFFIC2_JPG);
-    EXPECT_EQ(v.message, refusal(PIC_TRAFFIC2_JPG, 400, 300, "the size of traffic1.jpg (500x300)"));
+    EXPECT_EQ(v.message, refusal(PIC_TRAFFIC2_JPG, 400, 300, "at least the size of traffic1.jpg (500x300)"));
     for (int32_t p = PIC_TRAFFIC2_JPG; p <= PIC_TRAFFIC8_JPG; p++)
         f.resize(p, 500, 300);
     EXPECT_TRUE(production_findsizeviolation(f.pointers, &v)) << v.message;
@@ -191,7 +197,7 @@ TEST(SizeCheck, SwitchedCopiesFollowTheFirstPicture)
 TEST(SizeCheck, ReportsTheFirstMisfitInPictureOrder)
 {
     sizes_fixture f;
-    f.resize(PIC_ENDSCREEN_PNG, 10, 10);
+    f.resize(PIC_WATER1_JPG, 10, 10);
     f.resize(PIC_FACTORY1_JPG, 10, 10);
     sizeviolation v;
     ASSERT_FALSE(production_findsizeviolation(f.pointers, &v));
@@ -207,4 +213,76 @@ TEST(SizeCheckDeathTest, ExitsWithStatusOneAndTheLine)
     EXPECT_EXIT(production_checksizes(), ::testing::ExitedWithCode(1),
                 "^Couldn't use data/lapinkulta\\.jpg: it is 1158x300, the demo needs at least 1159x300\n$");
     pictures = saved;
+}
+
+// Pictures larger, or of another shape, than the kit's wherever the check only asks for a
+// minimum or nothing: the whole demo plays to its end with them, frame by frame as the offline
+// program plays it (under AddressSanitizer in the sanitizer build, which catches any read or
+// write outside a picture).
+TEST(SizeCheck, RelaxedSizesPlayTheWholeDemo)
+{
+    struct bigger {
+        int32_t first, last;
+        int32_t w, h;
+    };
+    const bigger pictures_changed[] = {
+        {PIC_OSTREL_PNG, PIC_OSTREL_PNG, 801, 601},               // the title, past the screen
+        {PIC_ENDSCREEN_PNG, PIC_ENDSCREEN_PNG, 640, 480},         // the end picture
+        {PIC_LAPTOP1_JPG, PIC_LAPTOP1_JPG, 640, 480},             // laptop photos of mixed sizes
+        {PIC_LAPTOP5_JPG, PIC_LAPTOP5_JPG, 800, 600},
+        {PIC_LAPTOP12_JPG, PIC_LAPTOP12_JPG, 200, 150},
+        {PIC_TRAFFIC8_JPG, PIC_TRAFFIC8_JPG, 480, 360},           // larger than traffic1.jpg
+        {PIC_FACTORY2SMALL1_PNG, PIC_FACTORY2SMALL3_PNG, 120, 90}, // thumbnails over their slots
+        {PIC_CRANE1SMALL1_PNG, PIC_CRANE1SMALL3_PNG, 120, 90},
+        {PIC_FACTORY3SMALL1_PNG, PIC_FACTORY3SMALL3_PNG, 120, 90},
+        {PIC_TRAFFIC9SMALL1_PNG, PIC_TRAFFIC9SMALL3_PNG, 120, 90},
+        {PIC_FACTORY4SMALL1_PNG, PIC_FACTORY4SMALL3_PNG, 120, 90},
+        {PIC_CRANE2SMALL1_PNG, PIC_CRANE2SMALL3_PNG, 120, 90},
+        {PIC_POWERSTATIONSMALL1_PNG, PIC_POWERSTATIONSMALL3_PNG, 120, 90},
+        {PIC_TRAFFIC10SMALL1_PNG, PIC_TRAFFIC10SMALL3_PNG, 120, 90},
+        {PIC_LAPINKULTASMALL1_PNG, PIC_LAPINKULTASMALL12_PNG, 120, 90},
+        {PIC_GLOBALCOVERAGE_PNG, PIC_GLOBALCOVERAGE_PNG, 800, 600}, // blur sources of other shapes
+        {PIC_FUEL1_JPG, PIC_FUEL9_JPG, 500, 400},
+        {PIC_STAIRS1_JPG, PIC_STAIRS13_JPG, 500, 300},
+        {PIC_BASEMENT1_JPG, PIC_BASEMENT13_JPG, 300, 400},
+        {PIC_ELEVATOR1_JPG, PIC_ELEVATOR9_JPG, 640, 480},
+        {PIC_HARVIK1_JPG, PIC_HARVIK8_JPG, 401, 300},
+        {PIC_HELP1_JPG, PIC_HELP4_JPG, 240, 500},
+        {PIC_BINARY_PNG, PIC_BINARY_PNG, 90, 100},                // a longer scroller strip
+    };
+    temp_dir dir;
+    copy_kit(dir.path, false);
+    for (const bigger &b : pictures_changed)
+        for (int32_t p = b.first; p <= b.last; p++) {
+            buffer *picture = buffer_new(b.w, b.h);
+            for (int32_t i = 0; i < b.w * b.h; i++)
+                picture->pixels[i] = static_cast<uint32_t>(i * 2654435761u) | (i % 3 ? 0xff000000u : 0);
+            ASSERT_EQ(datakit_save(picture, (dir.path + "/data/" + picture_filenames[p]).c_str()), 0);
+            buffer_free(picture);
+        }
+
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    production_startup();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(pictures[PIC_LAPTOP1_JPG]->width, 640);
+    std::vector<uint32_t> screen(static_cast<size_t>(screenwidth) * screenheight, 0);
+    screenbuffer = {screen.data(), screenwidth, screenheight};
+    effectlist = nullptr;
+    quit = 0;
+    timelinepos = 0;
+    srand(1);
+    constexpr int32_t step_ms = 40;          // the offline program's step
+    constexpr int32_t last_frame_ms = 184400; // the first frame time past the demo's end
+    for (curtime = step_ms; !quit && curtime <= last_frame_ms; curtime += step_ms) {
+        timeline_walk(timeline, &timelinepos, curtime);
+        effectlist_run(effectlist, curtime);
+    }
+    EXPECT_EQ(quit, 1);
+    EXPECT_EQ(curtime, last_frame_ms + step_ms);
+    production_shutdown();
+    screenbuffer = buffer{};
+    curtime = 0;
+    quit = 0;
+    timelinepos = 0;
 }

@@ -14,8 +14,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
-// The largest ancillary chunk libpng may allocate; pictures need none of that size.
-constexpr png_alloc_size_t png_chunk_limit = 8u << 20;
+// The largest single block libpng may allocate, bytes: its row buffers for the widest picture
+// take 128 KiB, whatever a file's chunks claim. Also the cap on decompressed chunk text.
+constexpr png_alloc_size_t png_alloc_limit = 8u << 20;
 // Memory libjpeg may use for its own working storage.
 constexpr long jpeg_memory_limit = 256l << 20;
 
@@ -62,9 +63,22 @@ static unsigned char **row_table(buffer *buf)
     return rows;
 }
 
+// libpng's allocator: refuses any block above png_alloc_limit, which libpng reports as an error
+// (or, for a chunk it can do without, skips).
+static png_voidp png_bounded_malloc(png_structp, png_alloc_size_t size)
+{
+    return size <= png_alloc_limit ? malloc(size) : nullptr;
+}
+
+static void png_bounded_free(png_structp, png_voidp block)
+{
+    free(block);
+}
+
 static buffer *read_png(FILE *file)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr,
+                                               png_bounded_malloc, png_bounded_free);
     if (!png)
         return nullptr;
     png_infop info = png_create_info_struct(png);
@@ -84,9 +98,12 @@ static buffer *read_png(FILE *file)
         return nullptr;
     }
 
-    // Refuse absurd headers and huge chunks before libpng allocates for them.
+    // Refuse absurd headers before anything is allocated for them. Every ancillary chunk but
+    // tRNS is skipped unread (the pixels depend on no other), so a size a chunk claims makes
+    // libpng allocate nothing.
     png_set_user_limits(png, buffer_max_side, buffer_max_side);
-    png_set_chunk_malloc_max(png, png_chunk_limit);
+    png_set_chunk_malloc_max(png, png_alloc_limit);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_init_io(png, file);
     png_read_info(png, info);
 
@@ -141,22 +158,15 @@ static void jpeg_error_exit_to_loader(j_common_ptr cinfo)
     longjmp(reinterpret_cast<jpeg_error_return *>(cinfo->err)->back, 1);
 }
 
-// Warnings mean a cut or corrupt file, which libjpeg would finish with grey or garbage rows:
-// they end the load like errors. Trace messages stay off.
-static void jpeg_warning_exits_to_loader(j_common_ptr cinfo, int msg_level)
-{
-    if (msg_level < 0)
-        jpeg_error_exit_to_loader(cinfo);
-}
-
 static buffer *read_jpeg(FILE *file)
 {
     jpeg_decompress_struct cinfo;
     memset(&cinfo, 0, sizeof cinfo);
     jpeg_error_return err;
     cinfo.err = jpeg_std_error(&err.mgr);
+    // Errors end the load; warnings (stray bytes, a cut file finished with libjpeg's fill) are
+    // printed by the standard manager and decoding goes on.
     err.mgr.error_exit = jpeg_error_exit_to_loader;
-    err.mgr.emit_message = jpeg_warning_exits_to_loader;
 
     buffer *volatile result = nullptr;
     unsigned char **volatile rows = nullptr;

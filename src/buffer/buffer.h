@@ -4,8 +4,13 @@
 
 #include <cstdint>
 
-// Largest picture side the loader accepts; larger headers are refused before allocating.
-constexpr int32_t buffer_max_side = 16384;
+// Largest picture side the loader accepts; larger headers are refused before allocating. The
+// fuzz targets build with a smaller one, so that any single allocation beyond one picture's
+// pixels stands out.
+#ifndef VKR_BUFFER_MAX_SIDE
+#define VKR_BUFFER_MAX_SIDE 16384
+#endif
+constexpr int32_t buffer_max_side = VKR_BUFFER_MAX_SIDE;
 
 struct buffer {
     uint32_t *pixels; // width * height words, row by row from the top, no gap

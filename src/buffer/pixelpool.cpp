@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -20,8 +21,12 @@ constexpr size_t region_size = 16 * huge_page_size;      // bytes per region
 constexpr size_t largest_pooled = region_size / 2;       // larger blocks go to calloc, bytes
 constexpr size_t block_alignment = 64;                   // bytes, one cache line
 
+// GCC says AddressSanitizer is on with __SANITIZE_ADDRESS__, clang (the fuzz targets) with
+// __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool pool_enabled = false;
+#elif defined(__has_feature)
+constexpr bool pool_enabled = !__has_feature(address_sanitizer);
 #else
 constexpr bool pool_enabled = true;
 #endif
@@ -70,7 +75,12 @@ uint32_t *pixelpool_alloc(size_t count)
         char *base = map_region();
         if (!base)
             return nullptr;
-        regions.push_back({base, 0, 0});
+        try {
+            regions.push_back({base, 0, 0});
+        } catch (const std::bad_alloc &) {
+            munmap(base, region_size);
+            return nullptr;
+        }
     }
     region &r = regions.back();
     char *block = r.base + r.used;

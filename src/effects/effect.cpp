@@ -3,11 +3,13 @@
 
 #include "effects/effect.h"
 
+#include "runtime/memory.h"
+
 #include <cstdlib>
 
 effect *effect_new(effect_create create, effect_func params)
 {
-    effect *e = static_cast<effect *>(calloc(1, sizeof(effect)));
+    effect *e = allocated(static_cast<effect *>(calloc(1, sizeof(effect))));
     create(e);
     // The constructor clears params, so it is stored afterwards.
     e->params = params;
@@ -25,7 +27,7 @@ void effect_free(effect *e)
 
 effectlistentry *effectlistentry_new(effect *e, effectlistentry *next)
 {
-    effectlistentry *node = static_cast<effectlistentry *>(calloc(1, sizeof(effectlistentry)));
+    effectlistentry *node = allocated(static_cast<effectlistentry *>(calloc(1, sizeof(effectlistentry))));
     node->effect = e;
     node->next = next;
     return node;

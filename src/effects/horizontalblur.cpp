@@ -6,6 +6,7 @@
 
 #include "effects/blur.h"
 #include "effects/effect.h"
+#include "runtime/memory.h"
 #include "effects/pixel.h"
 
 #include <cstdlib>
@@ -258,7 +259,7 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     const int32_t w = d->dst->width, h = d->dst->height;
-    pixels *line = static_cast<pixels *>(malloc(static_cast<size_t>(w + d->size) * sizeof(pixels)));
+    pixels *line = allocated(static_cast<pixels *>(malloc(static_cast<size_t>(w + d->size) * sizeof(pixels))));
     for (int32_t y = 0; y < h; y += rows)
         horizontalblur_group<rows>(d->src, d->dst, y, h - y < rows ? h - y : rows, d->size, line);
     free(line);
@@ -280,7 +281,7 @@ void horizontalblur_new(effect *e)
     e->run = horizontalblur_run;
     e->create = horizontalblur_new;
     e->destroy = horizontalblur_free;
-    e->data = calloc(1, sizeof(blur_data));
+    e->data = allocated(calloc(1, sizeof(blur_data)));
 }
 
 // out(x) = sum of the pixels x - before .. x + after of the row, each clamped to it, / size.

@@ -3,6 +3,7 @@
 // Owns its parameter record and the mask; no allocation while drawing.
 
 #include "effects/effect.h"
+#include "runtime/memory.h"
 #include "effects/pixel.h"
 
 #include <cstdlib>
@@ -17,7 +18,7 @@ void horizontalstripes_new(effect *e)
     e->params = nullptr;
     e->create = horizontalstripes_new;
     e->destroy = horizontalstripes_free;
-    e->data = calloc(1, sizeof(stripes_data));
+    e->data = allocated(calloc(1, sizeof(stripes_data)));
 }
 
 // Scales a row of n pixels by weight (m + 1) and makes it opaque.

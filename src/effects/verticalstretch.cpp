@@ -2,6 +2,7 @@
 // width. Owns only its parameter record; no allocation while drawing.
 
 #include "effects/effect.h"
+#include "runtime/memory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,7 @@ void verticalstretch_new(effect *e)
     e->params = nullptr;
     e->create = verticalstretch_new;
     e->destroy = verticalstretch_free;
-    e->data = calloc(1, sizeof(stretch_data));
+    e->data = allocated(calloc(1, sizeof(stretch_data)));
 }
 
 void verticalstretch_run(void *data, int32_t)

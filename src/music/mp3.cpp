@@ -69,8 +69,9 @@ static bool InitMP3(mp3decoder *state)
     mpg123_handle *h = mpg123_new(nullptr, &err);
     if (!h)
         return false;
-    // Gapless trimming off, so that every Layer III frame yields all of its 1152 sample frames.
-    bool ok = mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0) == MPG123_OK
+    // Gapless trimming off and a LAME/Xing Info frame decoded like any other, so that every
+    // Layer III frame yields all of its 1152 sample frames.
+    bool ok = mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0) == MPG123_OK
         && mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) == MPG123_OK
         && mpg123_format_none(h) == MPG123_OK
         && mpg123_format(h, output_rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK
@@ -132,7 +133,7 @@ static void consume(int32_t i, int32_t n)
     decoded[i] -= n;
 }
 
-// Frees what openmp3 allocated for stream i.
+// Frees what openmp3 allocated for stream i (any of it may be missing).
 static void release_stream(int32_t i)
 {
     ExitMP3(&mp[i]);
@@ -141,11 +142,15 @@ static void release_stream(int32_t i)
     free(decodebuf[i]);
 }
 
-// Grows a per-stream table to count entries.
+// Grows a per-stream table to count entries; on failure it keeps its entries and false is returned.
 template <typename T>
-static void grow(T **table, int32_t count)
+static bool grow(T **table, int32_t count)
 {
-    *table = static_cast<T *>(realloc(*table, sizeof(T) * static_cast<size_t>(count)));
+    T *grown = static_cast<T *>(realloc(*table, sizeof(T) * static_cast<size_t>(count)));
+    if (!grown)
+        return false;
+    *table = grown;
+    return true;
 }
 
 // Decodes stream i until remaining bytes have been passed and one buffer of sound waits.
@@ -187,22 +192,20 @@ int openmp3(const char *path, int32_t buffersize, int32_t startms)
         return -1;
     int64_t remaining = buffersize + (static_cast<int64_t>(bytes_per_10ms) * startms) / 10;
 
+    // Tables that grew before one failed keep their spare entry; the next stream reuses it.
     int32_t i = numfiles;
-    grow(&mp, i + 1);
-    grow(&file, i + 1);
-    grow(&inbuf, i + 1);
-    grow(&inbufsize, i + 1);
-    grow(&decodebuf, i + 1);
-    grow(&decodebufsize, i + 1);
-    grow(&decoded, i + 1);
-    grow(&ret, i + 1);
+    if (!grow(&mp, i + 1) || !grow(&file, i + 1) || !grow(&inbuf, i + 1) || !grow(&inbufsize, i + 1) ||
+        !grow(&decodebuf, i + 1) || !grow(&decodebufsize, i + 1) || !grow(&decoded, i + 1) || !grow(&ret, i + 1)) {
+        fclose(f);
+        return -1;
+    }
     file[i] = f;
     inbuf[i] = nullptr;
     inbufsize[i] = 0;
     ret[i] = 1;
     decodebufsize[i] = decodebuf_buffers * buffersize;
     decodebuf[i] = static_cast<uint8_t *>(calloc(static_cast<size_t>(decodebufsize[i]), 1));
-    bool ok = InitMP3(&mp[i]);
+    bool ok = InitMP3(&mp[i]) && decodebuf[i];
     played = 0;
     if (!ok) {
         release_stream(i);
@@ -216,6 +219,10 @@ int openmp3(const char *path, int32_t buffersize, int32_t startms)
         size = 0;
     // One spare byte keeps the block real for an empty file.
     inbuf[i] = static_cast<uint8_t *>(malloc(static_cast<size_t>(size) + 1));
+    if (!inbuf[i]) {
+        release_stream(i);
+        return -1;
+    }
     fseek(f, 0, SEEK_SET);
     // A short read leaves only the bytes actually read in the file image.
     inbufsize[i] = static_cast<int32_t>(fread(inbuf[i], 1, static_cast<size_t>(size), f));

@@ -9,6 +9,7 @@
 #include "production/production.h"
 #include "production/sizecheck.h"
 #include "runtime/main.h"
+#include "runtime/memory.h"
 #include "runtime/platform.h"
 #include "scenes/scenes.h"
 
@@ -285,15 +286,15 @@ int32_t *production_mp3_volume = nullptr;
 
 void production_startup()
 {
-    production_mp3_volume = static_cast<int32_t *>(calloc(production_mp3_files, sizeof(int32_t)));
-    production_mp3_time = static_cast<int32_t *>(calloc(production_mp3_files, sizeof(int32_t)));
+    production_mp3_volume = allocated(static_cast<int32_t *>(calloc(production_mp3_files, sizeof(int32_t))));
+    production_mp3_time = allocated(static_cast<int32_t *>(calloc(production_mp3_files, sizeof(int32_t))));
     production_mp3_volume[0] = 256;
 
     int32_t count = 0;
     while (picture_filenames[count])
         count++;
     npictures = count + 1;
-    pictures = static_cast<buffer **>(calloc(npictures, sizeof(buffer *)));
+    pictures = allocated(static_cast<buffer **>(calloc(npictures, sizeof(buffer *))));
 
     int32_t failed = loader_load(picture_filenames, count, platform_data_places, pictures);
     if (failed >= 0) {
@@ -303,7 +304,7 @@ void production_startup()
         exit(1);
     }
     production_checksizes();
-    pictures[count] = buffer_new(renderwidth, renderheight);
+    pictures[count] = allocated(buffer_new(renderwidth, renderheight));
 }
 
 void production_shutdown()

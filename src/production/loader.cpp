@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -65,12 +65,13 @@ int32_t loader_load(const char *const *names, int32_t count, loader_places place
     int32_t helpers = std::clamp(cores - 1, 0, std::max(count - 1, 0));
     {
         std::vector<std::jthread> threads;
-        threads.reserve(helpers);
         try {
+            threads.reserve(helpers);
             for (int32_t t = 0; t < helpers; t++)
                 threads.emplace_back(work, &job);
-        } catch (const std::system_error &) {
-            // No more threads to be had: the ones running and this one share the list.
+        } catch (const std::exception &) {
+            // No more threads (or memory for them) to be had: the ones running and this one
+            // share the list.
         }
         work(&job);
     }

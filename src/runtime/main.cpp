@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "music/mp3.h"
+#include "runtime/memory.h"
 #include "runtime/platform.h"
 
 int32_t curtime = 0;
@@ -42,13 +43,21 @@ static bool surface_is_plain(const SDL_Surface *surface)
            surface->h == screenheight;
 }
 
-// A fatal start-up failure once the audio device is open: close it first, so the audio
-// thread is gone before the process exits.
-[[noreturn]] static void fail_with_audio_open(bool audio_open)
+// Whether the audio device is open: a fatal failure closes it first, so the audio thread is
+// gone before the process exits.
+static bool audio_open = false;
+
+[[noreturn]] static void fail()
 {
     if (audio_open)
         SDL_CloseAudio();
     exit(1);
+}
+
+void runtime_outofmemory()
+{
+    fputs("Couldn't allocate memory\n", stderr);
+    fail();
 }
 
 // Opens a soundtrack file from the first of its places that works.
@@ -99,7 +108,6 @@ int SDL_main(int argc, char *argv[])
         exit(1);
     }
 
-    bool audio_open = false;
     if (!savetodisk) {
         userdata.time = production_mp3_time;
         userdata.volume = production_mp3_volume;
@@ -113,7 +121,7 @@ int SDL_main(int argc, char *argv[])
                 char places[2 * platform_path_size];
                 platform_data_places_text(production_mp3_filename[i], places, sizeof places);
                 fprintf(stderr, "Couldn't open MP3 file %s\n", places);
-                fail_with_audio_open(audio_open);
+                fail();
             }
         }
     }
@@ -121,7 +129,7 @@ int SDL_main(int argc, char *argv[])
     SDL_Surface *screen = SDL_SetVideoMode(screenwidth, screenheight, 32, videoflags);
     if (!screen) {
         fprintf(stderr, "Couldn't set %dx%dx32 video mode: %s\n", screenwidth, screenheight, SDL_GetError());
-        fail_with_audio_open(audio_open);
+        fail();
     }
     SDL_WM_SetCaption(production_window_title, production_window_title);
     SDL_ShowCursor(0);
@@ -129,8 +137,11 @@ int SDL_main(int argc, char *argv[])
     if (waitformouse) {
         SDL_Event event;
         event.type = 0;
-        while (event.type != SDL_MOUSEBUTTONDOWN)
-            SDL_WaitEvent(&event);
+        while (event.type != SDL_MOUSEBUTTONDOWN) {
+            // A failing wait ends the wait rather than spinning on it.
+            if (!SDL_WaitEvent(&event))
+                break;
+        }
     }
 
     // Draw straight into the surface when it has our pixel layout; otherwise into a buffer of
@@ -140,9 +151,9 @@ int SDL_main(int argc, char *argv[])
     if (surface_is_plain(screen)) {
         screenbuffer.pixels = static_cast<uint32_t *>(screen->pixels);
     } else {
-        ownscreen = buffer_new(screenwidth, screenheight);
-        ownsurface = SDL_CreateRGBSurfaceFrom(ownscreen->pixels, screenwidth, screenheight, 32, 4 * screenwidth,
-                                              0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0);
+        ownscreen = allocated(buffer_new(screenwidth, screenheight));
+        ownsurface = allocated(SDL_CreateRGBSurfaceFrom(ownscreen->pixels, screenwidth, screenheight, 32,
+                                                        4 * screenwidth, 0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0));
         screenbuffer.pixels = ownscreen->pixels;
     }
     screenbuffer.width = screenwidth;

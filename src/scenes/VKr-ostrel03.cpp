@@ -127,7 +127,7 @@ void part_03()
     stripes->y = 0;
     stripes->width = render->width;
     stripes->height = render->height;
-    stripes->mask = static_cast<uint8_t *>(calloc(stripes->width, 1));
+    stripes->mask = scene_mask(stripes->width);
     std::fill(stripes->mask, stripes->mask + stripes->width, mask_full);
 
     // A render-buffer-sized window of the wider photo; replace mode, so alpha darkens it.

@@ -27,10 +27,14 @@ static int32_t local_time(int32_t time)
     return std::max(time - scene_start, 0);
 }
 
-// The n-th laptop photo, n = 1 ... 16.
-static buffer *laptop(int32_t n)
+// Makes a laptop copy show the n-th photo, n = 1 ... 16, whole: with the photos all of one
+// size this changes only the source, and photos of different sizes are never read past their
+// edges.
+static void show_laptop(copy_data *d, int32_t n)
 {
-    return pictures[PIC_LAPTOP1_JPG + n - 1];
+    d->src = pictures[PIC_LAPTOP1_JPG + n - 1];
+    d->srcwidth = d->src->width;
+    d->srcheight = d->src->height;
 }
 
 // Photo steps and fade of a cross-fade window starting at t0: k = 0 ... 6, a = 0 ... 255.
@@ -60,28 +64,28 @@ static void params_17_copy_laptop1(void *data, int32_t time)
     int32_t t = local_time(time);
     int32_t k, a;
     if (t < 1500) {
-        d->src = laptop(1);
+        show_laptop(d, 1);
         d->alpha = 255;
     } else if (t < 2000) {
         crossfade(t, 1500, &k, &a);
-        d->src = laptop(1 + k);
+        show_laptop(d, 1 + k);
         d->alpha = static_cast<uint8_t>(~a);
     } else if (t < 3500) {
-        d->src = laptop(9);
+        show_laptop(d, 9);
         d->alpha = 255;
     } else if (t < 4000) {
         crossfade(t, 3500, &k, &a);
-        d->src = laptop(9 + k);
+        show_laptop(d, 9 + k);
         d->alpha = static_cast<uint8_t>(~a);
     } else if (t < 5500) {
-        d->src = laptop(16);
+        show_laptop(d, 16);
         d->alpha = 255;
     } else if (t < 6000) {
         crossfade(t, 5500, &k, &a);
-        d->src = laptop(16 - k);
+        show_laptop(d, 16 - k);
         d->alpha = static_cast<uint8_t>(~a);
     } else {
-        d->src = laptop(8);
+        show_laptop(d, 8);
         d->alpha = 255;
     }
 }
@@ -92,28 +96,28 @@ static void params_17_copy_laptop2(void *data, int32_t time)
     int32_t t = local_time(time);
     int32_t k, a;
     if (t < 1500) {
-        d->src = laptop(2);
+        show_laptop(d, 2);
         d->alpha = 0;
     } else if (t < 2000) {
         crossfade(t, 1500, &k, &a);
-        d->src = laptop(2 + k);
+        show_laptop(d, 2 + k);
         d->alpha = static_cast<uint8_t>(a);
     } else if (t < 3500) {
-        d->src = laptop(10);
+        show_laptop(d, 10);
         d->alpha = 0;
     } else if (t < 4000) {
         crossfade(t, 3500, &k, &a);
-        d->src = laptop(10 + k);
+        show_laptop(d, 10 + k);
         d->alpha = static_cast<uint8_t>(a);
     } else if (t < 5500) {
-        d->src = laptop(15);
+        show_laptop(d, 15);
         d->alpha = 0;
     } else if (t < 6000) {
         crossfade(t, 5500, &k, &a);
-        d->src = laptop(15 - k);
+        show_laptop(d, 15 - k);
         d->alpha = static_cast<uint8_t>(a);
     } else {
-        d->src = laptop(7);
+        show_laptop(d, 7);
         d->alpha = 0;
     }
 }
@@ -259,7 +263,7 @@ void part_17()
     bands->y = 0;
     bands->width = renderbuffer()->width;
     bands->height = renderbuffer()->height;
-    bands->mask = static_cast<uint8_t *>(calloc(bands->height, 1));
+    bands->mask = scene_mask(bands->height);
     std::fill(bands->mask, bands->mask + bands->height, 255);
 
     add_copy(params_17_copy_binary2, PIC_BINARY_PNG, 7, 217, 127);
@@ -268,7 +272,7 @@ void part_17()
     add_copy(params_17_copy_text2, PIC_COMPUTING_PNG, 225, 195, 192);
     add_copy(params_17_copy_text1, PIC_MOBILE_PNG, 200, 170, 224);
 
-    // The laptop copies keep the size of "laptop1.jpg" while their sources change.
+    // The laptop copies fill the screen; each frame's photo sets their source size.
     copy_data *fade_in = add_copy(params_17_copy_laptop2, PIC_LAPTOP1_JPG, 0, 0, 0);
     copy_data *fade_out = add_copy(params_17_copy_laptop1, PIC_LAPTOP1_JPG, 0, 0, 255);
     for (copy_data *d : {fade_in, fade_out}) {

@@ -280,7 +280,7 @@ void part_25()
     shade->y = 0;
     shade->width = screen->width;
     shade->height = screen->height;
-    shade->mask = static_cast<uint8_t *>(calloc(shade->width, 1));
+    shade->mask = scene_mask(shade->width);
     std::fill(shade->mask + window_width, shade->mask + shade->width, dim);
 
     blur_data *blur = scene_add<blur_data>(horizontalblur_new, params_25_horizontalblur);

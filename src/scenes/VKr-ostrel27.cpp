@@ -178,7 +178,7 @@ void part_27()
     lines->y = 0;
     lines->width = screen->width;
     lines->height = screen->height;
-    lines->mask = static_cast<uint8_t *>(calloc(lines->height, 1));
+    lines->mask = scene_mask(lines->height);
     std::fill(lines->mask, lines->mask + lines->height, 255);
 
     add_word(params_27_copy_mind, PIC_MIND_PNG, 225, 213);
@@ -220,7 +220,7 @@ void part_27()
     bands->y = 0;
     bands->width = render->width;
     bands->height = render->height;
-    bands->mask = static_cast<uint8_t *>(calloc(bands->height, 1));
+    bands->mask = scene_mask(bands->height);
     for (int32_t i = 0; i < bands->height; i++)
         bands->mask[i] = band(i * scene_pi / bands->height);
 

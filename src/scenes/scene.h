@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "effects/effect.h"
 #include "production/production.h"
 #include "runtime/main.h"
+#include "runtime/memory.h"
 
 constexpr double scene_pi = 3.141592653589793;
 
@@ -26,6 +28,12 @@ T *scene_add(effect_create create, effect_func params)
     effect *e = effect_new(create, params);
     effectlist = effectlistentry_new(e, effectlist);
     return static_cast<T *>(e->data);
+}
+
+// A zero-filled stripes mask of n bytes, owned by the effect it is stored in.
+inline uint8_t *scene_mask(int32_t n)
+{
+    return allocated(static_cast<uint8_t *>(calloc(static_cast<size_t>(n), 1)));
 }
 
 // Makes a copy show a picture whole at its own size: its source and both sizes.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,8 +54,11 @@ bool background_process::running()
 {
     if (reaped)
         return false;
-    if (waitpid(pid, &rawstatus, WNOHANG) == pid)
+    rusage usage{};
+    if (wait4(pid, &rawstatus, WNOHANG, &usage) == pid) {
         reaped = true;
+        peak_rss_kb = usage.ru_maxrss;
+    }
     return !reaped;
 }
 
@@ -77,6 +81,7 @@ process_result background_process::wait(std::chrono::milliseconds timeout)
         result.timed_out = true;
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.peak_rss_kb = peak_rss_kb;
     result.status = WIFEXITED(rawstatus) ? WEXITSTATUS(rawstatus) : 128 + WTERMSIG(rawstatus);
     std::ifstream in(errpath);
     std::ostringstream all;

@@ -13,6 +13,7 @@ struct process_result {
     std::string err;    // everything written to standard error
     bool timed_out;     // the process was killed after the time limit
     double seconds;     // wall time until it ended
+    long peak_rss_kb;   // the process's peak resident memory, KiB
 };
 
 // Runs argv in cwd with env entries ("NAME=value") added, and waits at most timeout.
@@ -36,6 +37,7 @@ struct background_process {
     std::string errpath; // standard error goes to this file
     bool reaped = false;
     int rawstatus = 0;
+    long peak_rss_kb = 0;
     std::chrono::steady_clock::time_point started;
 };
 
