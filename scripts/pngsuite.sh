@@ -68,7 +68,7 @@ if [ -z "$fetched" ]; then
   exit 1
 fi
 rm -rf "$tree"
-dpkg-source --no-check -x "$apt_dir"/libpng1.6_*.dsc "$tree" >&2
+dpkg-source -x "$apt_dir"/libpng1.6_*.dsc "$tree" >&2
 # dpkg-source leaves a copy of the upstream tarball beside the tree.
 rm -f "$cache"/libpng1.6_*.orig.tar.*
 echo "$tree"

@@ -7,12 +7,15 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh test
 jobs="$(nproc)"
+# libpng's own test pictures and crashers, from its source package (fetched once, then cached).
+libpng_source="$(scripts/pngsuite.sh "${XDG_CACHE_HOME:-$HOME/.cache}/vkr-ostrel")"
 ctest_run() { ctest --output-on-failure --no-tests=error -j"$jobs" "$@"; }
 
 # Every cache setting each build relies on is given, so what the play command (or an earlier
 # run) left in a build folder never changes what is tested.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVKR_PLATFORM=reference -DVKR_SANITIZE=OFF \
-  -DVKR_TESTS=ON -DVKR_BENCHMARKS=ON -DVKR_TEST_KIT= -DVKR_REFERENCE_OFFLINE= >/dev/null
+  -DVKR_TESTS=ON -DVKR_BENCHMARKS=ON -DVKR_TEST_KIT= -DVKR_REFERENCE_OFFLINE= \
+  -DVKR_LIBPNG_SOURCE="$libpng_source" >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest_run)
 
@@ -27,7 +30,7 @@ cmake --build build-macosx -j"$jobs" --target VKr-ostrel VKr-ostrel-offline test
 # The sanitizer build runs on the kit the optimised build made.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKR_PLATFORM=reference -DVKR_SANITIZE=ON \
   -DVKR_TESTS=ON -DVKR_BENCHMARKS=OFF \
-  -DVKR_TEST_KIT="$PWD/build/testkit" -DVKR_REFERENCE_OFFLINE= >/dev/null
+  -DVKR_TEST_KIT="$PWD/build/testkit" -DVKR_REFERENCE_OFFLINE= -DVKR_LIBPNG_SOURCE="$libpng_source" >/dev/null
 cmake --build build-asan -j"$jobs"
 # Leaks inside the system libraries are suppressed; the project's own are not.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
