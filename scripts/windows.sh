@@ -8,7 +8,8 @@
 # ${XDG_CACHE_HOME:-$HOME/.cache}/vkr-ostrel/, keyed by the source versions the archive offers,
 # the compiler's version and this script's recipe, and reused while the key stays the same.
 #
-# Usage: scripts/windows.sh    (run from anywhere; works in the clone's root)
+# Usage: scripts/windows.sh           builds the archive
+#        scripts/windows.sh --test    builds it, then tests it under Wine (scripts/windows-test.sh)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -32,6 +33,7 @@ packages=(
   libsdl1.2-compat-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libmpg123-dev
   libmp3lame-dev libfreetype-dev fonts-dejavu-core
 )
+test_packages=(wine wine64 xvfb xauth xdotool unzip)
 
 install_packages() {
   local missing=() p
@@ -267,6 +269,12 @@ EOF
 }
 
 main() {
+  local testing=0
+  case "${1:-}" in
+    --test) testing=1; packages+=("${test_packages[@]}") ;;
+    '') ;;
+    *) echo "Usage: scripts/windows.sh [--test]" >&2; exit 2 ;;
+  esac
   install_packages "${packages[@]}"
 
   write_apt_config
@@ -309,6 +317,10 @@ main() {
   (cd "$stage" && zip -q -r -X "$archive" .)
   echo "Wrote $archive:" >&2
   (cd "$stage" && ls -1 ./*.exe ./*.dll | sed 's|^\./|  |') >&2
+
+  if [ $testing -eq 1 ]; then
+    "$root/scripts/windows-test.sh" "$archive"
+  fi
 }
 
 main "$@"
