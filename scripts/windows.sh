@@ -301,7 +301,12 @@ main() {
   mkdir -p "$out/kit"
   (cd "$out/kit" && "$root/scripts/datakit.sh" "$root/build/tools/datakit/VKr-ostrel-datakit")
 
-  cmake --fresh -S . -B "$out/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVKR_MINGW_PREFIX="$prefix" \
+  # A build directory configured for another prefix would keep that prefix's paths.
+  if [ -f "$out/build/CMakeCache.txt" ] &&
+    ! grep -qx "VKR_MINGW_PREFIX:UNINITIALIZED=$prefix" "$out/build/CMakeCache.txt"; then
+    rm -rf "$out/build"
+  fi
+  cmake -S . -B "$out/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVKR_MINGW_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF >/dev/null
   cmake --build "$out/build" -j"$jobs" --target VKr-ostrel VKr-ostrel-offline
 
