@@ -168,14 +168,17 @@ offline_hashes() {
 
 # --- Real-time programs, started first: they take the demo's length -----------------------------
 
+# They draw as fast as they can; at a lower priority they leave the cores to the offline runs.
+# What they play does not depend on how many frames they draw.
+
 linux_run="$(run_folder linux-realtime "$data")"
 wine_run="$(run_folder wine-realtime "$data")"
 realtime_start=$SECONDS
 (cd "$linux_run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw \
-  SDL_DISKAUDIODELAY=$disk_delay_ms "$linux_program" --windowed >out.txt 2>&1; echo $? > status) &
+  SDL_DISKAUDIODELAY=$disk_delay_ms nice -n 10 "$linux_program" --windowed >out.txt 2>&1; echo $? > status) &
 linux_pid=$!
 (cd "$wine_run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw SDL_DISKAUDIODELAY=$disk_delay_ms \
-  wine "$release/VKr-ostrel.exe" --windowed >/dev/null 2>&1; echo $? > status) &
+  nice -n 10 wine "$release/VKr-ostrel.exe" --windowed >/dev/null 2>&1; echo $? > status) &
 wine_pid=$!
 
 window=$(timeout 60 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n 1)

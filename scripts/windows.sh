@@ -208,8 +208,8 @@ build_libraries() {
 system_dll() {
   case "${1,,}" in
     kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|ole32.dll|oleaut32.dll|winmm.dll| \
-    msvcrt.dll|ws2_32.dll|imm32.dll|version.dll|dsound.dll|ddraw.dll|dinput.dll|dxguid.dll| \
-    shlwapi.dll|comdlg32.dll|setupapi.dll|uuid.dll) return 0 ;;
+    msvcrt.dll|ws2_32.dll|imm32.dll|version.dll|dsound.dll|ddraw.dll|dinput.dll|shlwapi.dll| \
+    comdlg32.dll|setupapi.dll) return 0 ;;
     api-ms-win-*) return 0 ;;
   esac
   return 1
