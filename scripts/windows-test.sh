@@ -192,12 +192,14 @@ fi
 
 # --- Offline frames, while the real-time programs play -------------------------------------------
 
+# The Linux runs use SDL's dummy video driver: on X, sdl12-compat waits for the display's
+# refresh at each flip.
 start=$SECONDS
-offline_hashes linux-offline "$work/linux.sha1" \
-  env LD_PRELOAD="$work/randshim.so" VKR_RAND_LOG="$work/rand-draws.txt" "$linux_offline"
+linux_shim=(env SDL_VIDEODRIVER=dummy LD_PRELOAD="$work/randshim.so")
+offline_hashes linux-offline "$work/linux.sha1" "${linux_shim[@]}" VKR_RAND_LOG="$work/rand-draws.txt" "$linux_offline"
 linux_status=$?
-offline_hashes shim1-offline "$work/shim1.sha1" env LD_PRELOAD="$work/randshim.so" VKR_RAND_SEED=1 "$linux_offline"
-offline_hashes shim2-offline "$work/shim2.sha1" env LD_PRELOAD="$work/randshim.so" VKR_RAND_SEED=2 "$linux_offline"
+offline_hashes shim1-offline "$work/shim1.sha1" "${linux_shim[@]}" VKR_RAND_SEED=1 "$linux_offline"
+offline_hashes shim2-offline "$work/shim2.sha1" "${linux_shim[@]}" VKR_RAND_SEED=2 "$linux_offline"
 linux_seconds=$((SECONDS - start))
 start=$SECONDS
 offline_hashes wine-offline "$work/wine.sha1" wine "$release/VKr-ostrel-offline.exe"
