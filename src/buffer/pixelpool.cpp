@@ -7,7 +7,12 @@
 
 #include "buffer/pixelpool.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <cstdlib>
 #include <mutex>
@@ -40,6 +45,19 @@ struct region {
 std::mutex pool_lock;
 std::vector<region> regions; // the last one is the one being filled
 
+#ifdef _WIN32
+// A fresh region of zeroed pages; null when the address space is exhausted. Windows has no
+// advice for large pages, so the region is only aligned to its allocation granularity.
+char *map_region()
+{
+    return static_cast<char *>(VirtualAlloc(nullptr, region_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+void unmap_region(char *base)
+{
+    VirtualFree(base, 0, MEM_RELEASE);
+}
+#else
 // A fresh region aligned to a large page; null when the address space is exhausted.
 char *map_region()
 {
@@ -59,6 +77,12 @@ char *map_region()
     madvise(base, region_size, MADV_HUGEPAGE);
     return base;
 }
+
+void unmap_region(char *base)
+{
+    munmap(base, region_size);
+}
+#endif
 
 } // namespace
 
@@ -100,7 +124,7 @@ void pixelpool_free(uint32_t *block)
             if (p < regions[i].base || p >= regions[i].base + region_size)
                 continue;
             if (--regions[i].live == 0) {
-                munmap(regions[i].base, region_size);
+                unmap_region(regions[i].base);
                 regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(i));
             }
             return;

@@ -31,8 +31,10 @@ static inline uint32_t pixel_add(uint32_t a, uint32_t b)
 // vector width should follow the machine picks between a wide version (PIXEL_WIDE_TARGET,
 // used when pixel_has_wide_vectors()) and a narrow one (PIXEL_NARROW_CLONES).
 // Defining PIXEL_VECTOR_CLONES (empty) beforehand builds one plain narrow version for the
-// compiler's target instead, so that each version can be tested on any machine.
-#if !defined(PIXEL_VECTOR_CLONES) && defined(__x86_64__) && defined(__GNUC__)
+// compiler's target instead, so that each version can be tested on any machine. Windows has
+// no load-time picking (it needs ELF's ifunc), and GCC cannot keep 32- and 64-byte vectors
+// aligned on its stack there, so the Windows build has the plain version only.
+#if !defined(PIXEL_VECTOR_CLONES) && defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #define PIXEL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #define PIXEL_NARROW_CLONES __attribute__((target_clones("avx2", "default")))
 #define PIXEL_WIDE_TARGET __attribute__((target("arch=x86-64-v4")))

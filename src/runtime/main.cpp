@@ -101,8 +101,11 @@ int SDL_main(int argc, char *argv[])
 
     production_startup();
 
-    // Let the flip wait for the display: no tearing, no core spinning. The user may override.
+#ifndef _WIN32
+    // Let sdl12-compat's flip wait for the display: no tearing, no core spinning. The user may
+    // override. (SDL 1.2 itself, as on Windows, has no such setting.)
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
         exit(1);

@@ -20,4 +20,5 @@ extern buffer screenbuffer;             // the screen as a buffer (not owned)
 void timeline_walk(const timelinerow *table, int32_t *pos, int32_t time);
 
 // The program: options, start-up, frame loop, shutdown. Returns 0; start-up failures exit 1.
-int SDL_main(int argc, char *argv[]);
+// C linkage, as SDL's entry (SDLmain on Windows) calls it.
+extern "C" int SDL_main(int argc, char *argv[]);

@@ -1,7 +1,8 @@
 // platform: everything in which the platform builds differ, behind one interface. The reference
 // build (platform_reference.cpp: the Windows behaviour, millisecond clock, PNM frames) and the
 // Mac OS X build (platform_macosx.cpp: microsecond clock, shared data folder, PNG frames) each
-// implement it; CMake's VKR_PLATFORM picks one. Nothing else in the program tells them apart.
+// implement it; CMake's VKR_PLATFORM picks one. On Windows the reference build's entry and clock
+// come from platform_windows.cpp. Nothing else in the program tells the builds apart.
 #pragma once
 
 #include <atomic>
@@ -52,7 +53,7 @@ extern const int32_t platform_offline_step_ms; // picture time per frame
 // the format of the build.
 void platform_save_frame(const buffer *screen, int32_t frame);
 
-// --- The reference build's own clock (platform_reference.cpp only) ---------------------------
+// --- The reference build's own clock (platform_reference.cpp, platform_windows.cpp) ----------
 
 // A free-running 32-bit millisecond counter that wraps; take differences in 32-bit two's
 // complement.

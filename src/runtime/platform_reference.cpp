@@ -1,6 +1,7 @@
-// platform_reference: the reference (Windows) behaviour on POSIX systems — a millisecond time
-// base from the monotonic clock, full-screen default, little-endian samples, data from data/,
-// 40 ms offline steps written as numbered PNM frames, and scaled copies cut to whole pixels.
+// platform_reference: the reference (Windows) behaviour — a millisecond time base, full-screen
+// default, little-endian samples, data from data/, 40 ms offline steps written as numbered PNM
+// frames, and scaled copies cut to whole pixels. On POSIX systems the clock is the monotonic
+// clock and the entry runs SDL_main directly; on Windows both come from platform_windows.cpp.
 
 #include "runtime/platform.h"
 
@@ -23,6 +24,7 @@ constexpr int32_t sound_bytes_per_10ms = 1764; // 176.4 bytes per millisecond at
 constexpr int32_t ms_per_10ms = 10;
 constexpr size_t frame_name_size = 16; // "%.4d.pnm" of any int32_t, and its terminator
 
+#ifndef _WIN32
 int platform_main(int argc, char *argv[])
 {
     return SDL_main(argc, argv);
@@ -36,6 +38,7 @@ int32_t platform_ticks()
     uint32_t ms = static_cast<uint32_t>(ts.tv_sec) * 1000u + static_cast<uint32_t>(ts.tv_nsec / 1000000);
     return static_cast<int32_t>(ms);
 }
+#endif
 
 unsigned platform_timebase_start()
 {

@@ -1,0 +1,331 @@
+#!/usr/bin/env bash
+# windows: cross-builds VKr-ostrel for 64-bit Windows with Debian's MinGW-w64 toolchain and
+# packages it as build-windows/VKr-ostrel-windows-x86_64.zip (the two programs, the DLLs they
+# import, the data kit in data/ and readme.txt).
+#
+# The libraries are Debian's own sources (apt-get source of libsdl1.2, libpng1.6, libjpeg-turbo
+# and mpg123; zlib from libz-mingw-w64-dev), cross-built once into a prefix under
+# ${XDG_CACHE_HOME:-$HOME/.cache}/vkr-ostrel/, keyed by the source versions the archive offers,
+# the compiler's version and this script's recipe, and reused while the key stays the same.
+#
+# Usage: scripts/windows.sh           builds the archive
+#        scripts/windows.sh --test    builds it, then tests it under Wine (scripts/windows-test.sh)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+triplet=x86_64-w64-mingw32
+jobs=2
+# Bump when the way the libraries are built changes, so old prefixes are not reused.
+recipe=1
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/vkr-ostrel"
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+out="$root/build-windows"
+archive="$out/VKr-ostrel-windows-x86_64.zip"
+source_packages=(libsdl1.2 libpng1.6 libjpeg-turbo mpg123)
+
+# --- Packages ----------------------------------------------------------------------------------
+
+packages=(
+  build-essential cmake pkg-config make patch xz-utils bzip2 zip dpkg-dev
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev nasm
+  libsdl1.2-compat-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libmpg123-dev
+  libmp3lame-dev libfreetype-dev fonts-dejavu-core
+)
+test_packages=(wine wine64 xvfb xauth xdotool unzip)
+
+install_packages() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "Missing packages (install them as root): ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -o DPkg::Lock::Timeout=600 "${missing[@]}"
+}
+
+# --- Debian source packages --------------------------------------------------------------------
+
+# A private apt configuration with the machine's own archives as source lists too: the same
+# sources files, their types widened to deb-src, with lists and caches of its own. The machine's
+# apt.conf.d settings still apply.
+apt_dir="$cache/apt"
+apt_private() {
+  apt-get -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
+    -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts="$apt_dir/sources.list.d" \
+    -o Debug::NoLocking=1 "$@"
+}
+apt_cache_private() {
+  apt-cache -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
+    -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts="$apt_dir/sources.list.d" "$@"
+}
+
+write_apt_config() {
+  rm -rf "$apt_dir/sources.list.d"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
+  : > "$apt_dir/sources.list"
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n -E 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' /etc/apt/sources.list > "$apt_dir/sources.list"
+  fi
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    sed -E 's/^Types:.*/Types: deb deb-src/' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
+  done
+  for f in /etc/apt/sources.list.d/*.list; do
+    [ -e "$f" ] || continue
+    sed -n -E 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
+  done
+}
+
+# The source versions the archive offers for a package, newest first.
+source_versions() {
+  apt_cache_private showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' |
+    sort -u | sort -r -V | tr '\n' ' '
+}
+
+# Checks every file a .dsc lists that is present against its SHA-256; the upstream tarball and
+# the Debian tarball must be present. Fails on a mismatch or a missing tarball.
+check_dsc() {
+  local dsc="$1" dir sum size name
+  dir="$(dirname "$dsc")"
+  while read -r sum size name; do
+    [ -n "$name" ] || continue
+    if [ ! -f "$dir/$name" ]; then
+      case "$name" in
+        *.asc) continue ;; # an upstream signature the archive lacks
+        *) echo "Missing $name listed in $(basename "$dsc")" >&2; return 1 ;;
+      esac
+    fi
+    if [ "$(sha256sum "$dir/$name" | cut -d' ' -f1)" != "$sum" ]; then
+      echo "Checksum mismatch: $name" >&2
+      return 1
+    fi
+  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc")
+}
+
+# Fetches the newest version of a source package whose .dsc and tarballs arrive and check out,
+# and unpacks it with its Debian patches into $2. apt-get source can fail for a missing upstream
+# signature or a security update's missing .dsc while the tarballs did arrive, so its status is
+# not trusted: the .dsc's checksums are.
+fetch_source() {
+  local package="$1" dest="$2" version dl dsc
+  for version in $(source_versions "$package"); do
+    dl="$(mktemp -d "$work/dl.XXXXXX")"
+    (cd "$dl" && apt_private source --download-only "$package=$version" >/dev/null 2>&1) || true
+    dsc="$(ls "$dl"/*.dsc 2>/dev/null | head -1 || true)"
+    if [ -n "$dsc" ] && check_dsc "$dsc"; then
+      mkdir -p "$dest"
+      tar -xf "$(ls "$dl"/*.orig.tar.* | grep -v '\.asc$' | head -1)" -C "$dest" --strip-components=1
+      tar -xf "$(ls "$dl"/*.debian.tar.*)" -C "$dest"
+      if [ -f "$dest/debian/patches/series" ]; then
+        local patch
+        while read -r patch _; do
+          case "$patch" in ''|'#'*) continue ;; esac
+          patch -d "$dest" -p1 -s -N < "$dest/debian/patches/$patch"
+        done < "$dest/debian/patches/series"
+      fi
+      echo "$package $version" >> "$work/versions.txt"
+      rm -rf "$dl"
+      return 0
+    fi
+    echo "$package $version: incomplete in the archive, trying an older version" >&2
+    rm -rf "$dl"
+  done
+  echo "Couldn't fetch a complete source package of $package" >&2
+  return 1
+}
+
+# The cross compiler's Debian version.
+compiler_version() {
+  dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix
+}
+
+# --- Libraries ---------------------------------------------------------------------------------
+
+cross_env=(CC="$triplet-gcc-posix" CXX="$triplet-g++-posix" AR="$triplet-ar" RANLIB="$triplet-ranlib"
+  STRIP="$triplet-strip" RC="$triplet-windres" WINDRES="$triplet-windres"
+  PKG_CONFIG_LIBDIR="" PKG_CONFIG_PATH="")
+
+build_autotools() {
+  local dir="$1"
+  shift
+  (cd "$dir" && env "${cross_env[@]}" ./configure --host="$triplet" --prefix="$prefix" "$@" >configure.log 2>&1 &&
+    make -j"$jobs" >make.log 2>&1 && make install >install.log 2>&1) ||
+    { echo "Building $(basename "$dir") failed; its logs are in $dir" >&2; return 1; }
+}
+
+build_libraries() {
+  work="$(mktemp -d "$cache/work.XXXXXX")"
+  # The libraries record their prefix in their .pc files, so they are built in place; the
+  # versions file, written last, marks the prefix complete.
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  : > "$work/versions.txt"
+  local p
+  for p in "${source_packages[@]}"; do
+    fetch_source "$p" "$work/$p"
+  done
+  # SDL 1.2: windib and DirectX video, DirectSound, waveout, disk and dummy audio; SDLmain.
+  build_autotools "$work/libsdl1.2" --disable-static --disable-rpath
+  # libpng over the toolchain's zlib.
+  build_autotools "$work/libpng1.6" --disable-static
+  # libjpeg-turbo with its SIMD code, as Debian builds it.
+  (cd "$work/libjpeg-turbo" && cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_STATIC=OFF \
+    -DWITH_SIMD=ON -DWITH_TURBOJPEG=OFF -DCMAKE_ASM_NASM_COMPILER=nasm >configure.log 2>&1 &&
+    cmake --build build -j"$jobs" >make.log 2>&1 && cmake --install build >install.log 2>&1) ||
+    { echo "Building libjpeg-turbo failed; its logs are in $work/libjpeg-turbo" >&2; return 1; }
+  # mpg123 with the decoders Debian's amd64 build has (chosen at run time by the CPU).
+  build_autotools "$work/mpg123" --enable-static=no --enable-shared --with-audio=dummy
+  # zlib's DLL from the toolchain's package, beside the others.
+  cp "/usr/$triplet/lib/zlib1.dll" "$prefix/bin/"
+  {
+    echo "recipe $recipe"
+    echo "compiler $(compiler_version)"
+    cat "$work/versions.txt"
+    echo "libz-mingw-w64-dev $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
+  } > "$work/complete.txt"
+  mv "$work/complete.txt" "$prefix/versions.txt"
+  rm -rf "$work"
+}
+
+# --- The programs and the archive --------------------------------------------------------------
+
+# The DLLs a Windows binary imports that come with Windows itself.
+system_dll() {
+  case "${1,,}" in
+    kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|ole32.dll|oleaut32.dll|winmm.dll| \
+    msvcrt.dll|ws2_32.dll|imm32.dll|version.dll|dsound.dll|ddraw.dll|dinput.dll|shlwapi.dll| \
+    comdlg32.dll|setupapi.dll) return 0 ;;
+    api-ms-win-*) return 0 ;;
+  esac
+  return 1
+}
+
+imports() {
+  "$triplet-objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'
+}
+
+# Copies into $2 every non-system DLL that the binaries in $2 import, transitively, from the
+# prefix; fails naming any import that is neither a system DLL nor to be found.
+collect_dlls() {
+  local dir="$1" changed=1 f dll
+  while [ $changed -eq 1 ]; do
+    changed=0
+    for f in "$dir"/*.exe "$dir"/*.dll; do
+      [ -e "$f" ] || continue
+      while read -r dll; do
+        system_dll "$dll" && continue
+        [ -e "$dir/$dll" ] && continue
+        if [ -e "$prefix/bin/$dll" ]; then
+          cp "$prefix/bin/$dll" "$dir/"
+          "$triplet-strip" --strip-unneeded "$dir/$dll"
+          changed=1
+        else
+          echo "$(basename "$f") imports $dll, which is neither in the archive nor a Windows DLL" >&2
+          return 1
+        fi
+      done < <(imports "$f")
+    done
+  done
+}
+
+write_readme() {
+  sed 's/$/\r/' > "$1" <<'EOF'
+VKr-ostrel - zU VeLKoR: Ostrel, a real-time audiovisual demo for 64-bit Windows
+
+Three minutes of image compositing in a 400 x 300 picture, in step with its soundtrack.
+It ends by itself when the music ends.
+
+Start VKr-ostrel.exe from this folder (double-click it, or run it in a command prompt).
+It reads its pictures and music from the data folder beside it.
+
+  VKr-ostrel.exe              full screen
+  VKr-ostrel.exe --windowed   a 400 x 300 window
+  --waitformouse              waits for a mouse click before the demo starts
+  Escape (on release)         ends the demo; closing the window does too
+
+Messages go to stderr.txt in the current folder (kept only when something was written); a
+failure at start-up ends the program there with one line beginning "Couldn't".
+
+VKr-ostrel-offline.exe plays no sound and writes every frame, 40 ms apart, as 0000.pnm,
+0001.pnm, ... into the current folder: 4610 frames, 1.6 GB in all.
+
+The DLLs are the SDL 1.2, libpng, libjpeg-turbo, mpg123 and zlib libraries the programs use.
+EOF
+}
+
+main() {
+  local testing=0
+  case "${1:-}" in
+    --test) testing=1; packages+=("${test_packages[@]}") ;;
+    '') ;;
+    *) echo "Usage: scripts/windows.sh [--test]" >&2; exit 2 ;;
+  esac
+  install_packages "${packages[@]}"
+
+  write_apt_config
+  apt_private update >/dev/null 2>&1 || echo "Couldn't update the source lists; using the last ones" >&2
+  local key_text p
+  key_text="recipe $recipe; compiler $(compiler_version); zlib $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
+  for p in "${source_packages[@]}"; do
+    key_text+="; $p $(source_versions "$p")"
+  done
+  prefix="$cache/mingw-$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
+  if [ -f "$prefix/versions.txt" ]; then
+    echo "Using the libraries in $prefix" >&2
+  else
+    echo "Building the libraries into $prefix (once)" >&2
+    local start=$SECONDS
+    build_libraries
+    echo "Built the libraries in $((SECONDS - start)) s" >&2
+  fi
+
+  # The data kit is made by the native generator; it is the same on every platform.
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF \
+    -DVKR_SANITIZE=OFF -DVKR_PLATFORM=reference -DVKR_TEST_KIT= -DVKR_REFERENCE_OFFLINE= >/dev/null
+  cmake --build build -j"$jobs" --target VKr-ostrel-datakit >/dev/null
+  mkdir -p "$out/kit"
+  (cd "$out/kit" && "$root/scripts/datakit.sh" "$root/build/tools/datakit/VKr-ostrel-datakit")
+
+  # A build directory configured for another prefix would keep that prefix's paths.
+  if [ -f "$out/build/CMakeCache.txt" ] &&
+    ! grep -qx "VKR_MINGW_PREFIX:UNINITIALIZED=$prefix" "$out/build/CMakeCache.txt"; then
+    rm -rf "$out/build"
+  fi
+  cmake -S . -B "$out/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVKR_MINGW_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF >/dev/null
+  cmake --build "$out/build" -j"$jobs" --target VKr-ostrel VKr-ostrel-offline
+
+  local stage="$out/package"
+  rm -rf "$stage" "$archive"
+  mkdir -p "$stage"
+  cp "$out/build/VKr-ostrel.exe" "$out/build/VKr-ostrel-offline.exe" "$stage/"
+  "$triplet-strip" "$stage"/*.exe
+  collect_dlls "$stage"
+  cp -r "$out/kit/data" "$stage/data"
+  rm -f "$stage/data/.datakit-version"
+  write_readme "$stage/readme.txt"
+  (cd "$stage" && zip -q -r -X "$archive" .)
+  echo "Wrote $archive:" >&2
+  (cd "$stage" && ls -1 ./*.exe ./*.dll | sed 's|^\./|  |') >&2
+
+  if [ $testing -eq 1 ]; then
+    "$root/scripts/windows-test.sh" "$archive"
+  fi
+}
+
+main "$@"
