@@ -102,7 +102,7 @@ uint32_t *pixelpool_alloc(size_t count)
         try {
             regions.push_back({base, 0, 0});
         } catch (const std::bad_alloc &) {
-            munmap(base, region_size);
+            unmap_region(base);
             return nullptr;
         }
     }
