@@ -1,0 +1,1 @@
+export const stretches = [[0, 190000]];
