@@ -74,6 +74,12 @@ function fnv1a(data) {
   return h >>> 0;
 }
 
+// How far the audio clock runs ahead of the sound being heard now, s.
+function heardLag(ctx) {
+  const out = ctx.getOutputTimestamp();
+  return Math.max(0, ctx.currentTime - (out.contextTime + (performance.now() - out.performanceTime) / 1000));
+}
+
 function afterFrame() {
   const now = performance.now();
   const time = Module._web_curtime();
@@ -106,9 +112,14 @@ async function play() {
   if (!offline) {
     const ctx = SDL.audioContext;
     if (ctx.state !== 'running') await ctx.resume();
-    // The browser's SDL layer plays each first buffer 50 ms after filling it; a desktop device
-    // plays it one buffer later, which is where the program puts picture time zero.
-    SDL.audio.bufferingDelay = SDL.audio.bufferDurationSecs;
+    // The program puts picture time zero one device buffer after its first audio callback, when
+    // a desktop device plays that buffer. The browser's SDL layer schedules it 50 ms ahead on
+    // the audio clock, and the clock runs ahead of what is heard by the output's latency: the
+    // schedule is set so that the buffer is heard one buffer after it was filled.
+    for (let i = 0; i < 50 && ctx.getOutputTimestamp().contextTime <= 0; i++)
+      await new Promise((r) => setTimeout(r, 20));
+    demo.lag = heardLag(ctx) * 1000;
+    SDL.audio.bufferingDelay = Math.max(0, SDL.audio.bufferDurationSecs - demo.lag / 1000);
   }
   document.body.classList.add('playing');
   Module._web_play();

@@ -170,8 +170,23 @@ async function offlineTest(browser, base) {
   check(compared > 0 && differing.length === 0, 'offline frames equal the Linux offline frames of the same time',
     `${compared} frames compared in ${stretches.length} stretches, ${differing.length} differ` +
     (differing.length ? ` (first at ${differing[0]} ms)` : ''));
-  fs.writeFileSync(path.join(work, 'differing-times.json'), JSON.stringify(allDiffering));
   fs.writeFileSync(path.join(work, 'web-frames.json'), JSON.stringify(frames));
+  reportCost(frames);
+}
+
+// Per timeline row, the web frames' median and worst cost (the frame, its conversion and the
+// canvas upload; ms at the resolution the browser's clock gives).
+function reportCost(frames) {
+  const source = fs.readFileSync(path.join(root, 'src', 'production', 'VKr-ostrel.cpp'), 'utf8');
+  const rows = [...source.matchAll(/\{(\d+), part_(\d+)\}/g)].map((m) => [Number(m[1]), m[2]]);
+  console.log('web frame cost per timeline row: row, scene, frames, median ms, worst ms');
+  for (let r = 0; r < rows.length; r++) {
+    const from = rows[r][0];
+    const to = r + 1 < rows.length ? rows[r + 1][0] : Infinity;
+    const ms = frames.filter((f) => f[0] >= from && f[0] < to).map((f) => f[2]).sort((a, b) => a - b);
+    if (ms.length)
+      console.log(`  ${r} ${rows[r][1]} ${ms.length} ${ms[ms.length >> 1].toFixed(2)} ${ms[ms.length - 1].toFixed(2)}`);
+  }
 }
 
 async function realtimeTest(browser, base) {
@@ -199,6 +214,8 @@ async function realtimeTest(browser, base) {
     `${endState}: ${text}`);
   await page.screenshot({ path: path.join(work, 'page-ended.png') });
   const clock = await page.evaluate(() => window.demo.clock);
+  const lag = await page.evaluate(() => window.demo.lag);
+  console.log(`audio clock ahead of the heard sound at Play: ${lag.toFixed(1)} ms`);
   await page.close();
 
   // One frame: the median step of picture time between frames.
