@@ -18,7 +18,7 @@ const againButton = document.getElementById('again');
 
 const demo = window.demo = {
   state: 'loading', error: null, readyAt: null, bytes: 0,
-  frames: [],      // offline: [picture time ms, FNV-1a of the RGB bytes, frame ms]
+  frames: [],      // offline: [picture time ms, FNV-1a of the RGB bytes, the frame's own work ms]
   clock: [],       // real time: [picture time ms, audio played ms, audio context ms] per frame
   audioStart: null, frameStart: 0,
 };
@@ -81,11 +81,10 @@ function heardLag(ctx) {
 }
 
 function afterFrame() {
-  const now = performance.now();
   const time = Module._web_curtime();
   if (offline) {
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    demo.frames.push([time, fnv1a(pixels), now - demo.frameStart]);
+    demo.frames.push([time, fnv1a(pixels), Module._web_frame_ms()]);
     return;
   }
   const ctx = SDL.audioContext;

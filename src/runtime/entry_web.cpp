@@ -10,10 +10,21 @@
 #include "runtime/main.h"
 
 static frameplayer player;
+static double frame_start = 0.0; // ms on the browser's clock
+static double frame_ms = 0.0;    // the last frame's time, its timeline and effect walks
+
+// The effect walk, noting when the frame's own work (time, timeline, effects) is done: the
+// whole-demo benchmark's measure of a frame, without the conversion and the canvas upload.
+static void timed_walk(effectlistentry *list, int32_t time)
+{
+    effectlist_run(list, time);
+    frame_ms = emscripten_get_now() - frame_start;
+}
 
 // One frame; after the last one, shut down and tell the page.
 static void web_frame()
 {
+    frame_start = emscripten_get_now();
     frame_run(&player);
     if (quit) {
         emscripten_cancel_main_loop();
@@ -39,6 +50,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_play()
 {
     program_play(&player);
     player.save = false;
+    player.walk = timed_walk;
     emscripten_set_main_loop(web_frame, 0, 0);
     if (savetodisk)
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
@@ -48,4 +60,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_play()
 extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_curtime()
 {
     return curtime;
+}
+
+// The last frame's own work, ms (see timed_walk).
+extern "C" EMSCRIPTEN_KEEPALIVE double web_frame_ms()
+{
+    return frame_ms;
 }

@@ -10,7 +10,7 @@
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import net from 'node:net';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -42,31 +42,27 @@ function check(ok, name, detail = '') {
   console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
 }
 
-async function freePort() {
-  return new Promise((resolve) => {
-    const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg', '.mp3': 'audio/mpeg' };
+
+// Serves folder on 127.0.0.1 (as python3's http.server does for a viewer), isolated across
+// origins so that the browser's clock runs at 5 us instead of 100 us for the cost figures.
+async function serve(folder) {
+  const server = http.createServer((req, res) => {
+    const file = path.join(folder, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    fs.readFile(file, (err, body) => {
+      if (err || !file.startsWith(folder)) {
+        res.writeHead(404);
+        return res.end();
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': body.length, 'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp' });
+      res.end(req.method === 'HEAD' ? undefined : body);
     });
   });
-}
-
-// Serves folder on 127.0.0.1 with python3's http.server; resolves to its base URL.
-async function serve(folder) {
-  const port = await freePort();
-  const child = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', folder],
-    { stdio: 'ignore' });
-  for (let i = 0; i < 100; i++) {
-    const ok = await new Promise((resolve) => {
-      const c = net.connect(port, '127.0.0.1', () => { c.end(); resolve(true); });
-      c.on('error', () => resolve(false));
-    });
-    if (ok) return { url: `http://127.0.0.1:${port}/`, stop: () => child.kill() };
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  child.kill();
-  throw new Error('the server did not start');
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close() };
 }
 
 // A copy of the site (links) whose data/ is changed by alter(folder).
@@ -174,8 +170,8 @@ async function offlineTest(browser, base) {
   reportCost(frames);
 }
 
-// Per timeline row, the web frames' median and worst cost (the frame, its conversion and the
-// canvas upload; ms at the resolution the browser's clock gives).
+// Per timeline row, the web frames' median and worst cost: the frame's time, timeline walk and
+// effect walk, as the whole-demo benchmark times a frame.
 function reportCost(frames) {
   const source = fs.readFileSync(path.join(root, 'src', 'production', 'VKr-ostrel.cpp'), 'utf8');
   const rows = [...source.matchAll(/\{(\d+), part_(\d+)\}/g)].map((m) => [Number(m[1]), m[2]]);
@@ -185,7 +181,7 @@ function reportCost(frames) {
     const to = r + 1 < rows.length ? rows[r + 1][0] : Infinity;
     const ms = frames.filter((f) => f[0] >= from && f[0] < to).map((f) => f[2]).sort((a, b) => a - b);
     if (ms.length)
-      console.log(`  ${r} ${rows[r][1]} ${ms.length} ${ms[ms.length >> 1].toFixed(2)} ${ms[ms.length - 1].toFixed(2)}`);
+      console.log(`  ${r} ${rows[r][1]} ${ms.length} ${ms[ms.length >> 1].toFixed(3)} ${ms[ms.length - 1].toFixed(3)}`);
   }
 }
 
