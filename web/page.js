@@ -20,7 +20,8 @@ const demo = window.demo = {
   state: 'loading', error: null, readyAt: null, bytes: 0,
   frames: [],      // offline: [picture time ms, FNV-1a of the RGB bytes, the frame's own work ms]
   clock: [],       // real time: [picture time ms, audio played ms, audio context ms] per frame
-  audioStart: null, frameStart: 0,
+  audioStart: null, audioNext: 0, frameStart: 0,
+  gaps: [],        // real time: [sound time s, gap s] where the sound had to wait
 };
 
 function say(text, error) {
@@ -59,8 +60,12 @@ async function download(url, progress) {
 
 // The first audio buffer's start on the audio clock, s: where the sound's time zero lies.
 const startSource = AudioBufferSourceNode.prototype.start;
+// Later buffers must follow without a gap; a gap (the page was held up longer than the queued
+// sound lasts) shifts the sound behind the picture, and is counted.
 AudioBufferSourceNode.prototype.start = function (when, ...rest) {
   if (demo.audioStart === null) demo.audioStart = when;
+  else if (when > demo.audioNext + 0.001) demo.gaps.push([demo.audioNext - demo.audioStart, when - demo.audioNext]);
+  demo.audioNext = when + (this.buffer ? this.buffer.duration : 0);
   return startSource.call(this, when, ...rest);
 };
 
@@ -159,6 +164,9 @@ async function start() {
     canvas,
     arguments: offline ? ['--windowed', '--offline'] : ['--windowed'],
     wasmBinary,
+    // About 1.9 s of sound queued ahead (20 buffers of 93 ms instead of 5), so that a page held
+    // up by a busy machine does not run out of sound.
+    SDL_numSimultaneouslyQueuedBuffers: 20,
     screenIsReadOnly: true, // every frame writes the whole screen: no copy back on lock
     preRun: [() => {
       FS.mkdir('/data');

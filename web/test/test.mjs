@@ -3,6 +3,7 @@
 //    time, over the stretches of each scene that no rand() value reaches;
 //  - real time: Play starts the audio context, picture time follows the audio clock within one
 //    frame at several points, and the demo ends by itself and says so;
+//  - Escape ends the demo;
 //  - a missing picture and a broken soundtrack on the server show their "Couldn't" line.
 // Prints one line per check and a closing "N passed, N failed"; exits 1 on any failure.
 // Usage: node web/test/test.mjs REPO   (run in build-web/test, where puppeteer-core is installed)
@@ -211,6 +212,8 @@ async function realtimeTest(browser, base) {
   await page.screenshot({ path: path.join(work, 'page-ended.png') });
   const clock = await page.evaluate(() => window.demo.clock);
   const lag = await page.evaluate(() => window.demo.lag);
+  const gaps = await page.evaluate(() => window.demo.gaps);
+  console.log(`gaps in the sound: ${gaps.length ? gaps.map(([at, g]) => `${(g * 1000).toFixed(0)} ms at ${at.toFixed(1)} s`).join(', ') : 'none'}`);
   console.log(`audio clock ahead of the heard sound at Play: ${lag.toFixed(1)} ms`);
   await page.close();
 
@@ -233,6 +236,18 @@ async function realtimeTest(browser, base) {
   }
   check(ok, 'picture time follows the audio clock within one frame',
     `frame ${frameMs} ms; picture minus played time, ms, median of 10 frames at ${rows.join(', ')}`);
+}
+
+async function escapeTest(browser, base) {
+  const page = await openPage(browser, base + 'index.html');
+  await waitState(page, ['ready', 'failed'], 120000);
+  await page.click('#play');
+  await page.waitForFunction(() => window.Module && Module._web_curtime() >= 1000, { timeout: 30000, polling: 50 });
+  await page.keyboard.press('Escape');
+  const state = await waitState(page, ['ended', 'failed'], 10000).catch(() => 'timeout');
+  const time = await page.evaluate(() => Module._web_curtime());
+  await page.close();
+  check(state === 'ended' && time < 10000, 'Escape ends the demo', `${state} at ${time} ms`);
 }
 
 async function errorTest(browser, name, alter, expected) {
@@ -259,7 +274,7 @@ const browser = await puppeteer.launch({
     '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
 });
 const server = await serve(site);
-const only = process.env.VKR_WEB_TESTS ? process.env.VKR_WEB_TESTS.split(',') : ['offline', 'realtime', 'errors'];
+const only = process.env.VKR_WEB_TESTS ? process.env.VKR_WEB_TESTS.split(',') : ['errors', 'escape', 'offline', 'realtime'];
 try {
   if (only.includes('errors')) {
     // The native program's own line for the same missing picture.
@@ -273,6 +288,7 @@ try {
       fs.writeFileSync(path.join(d, 'morvane.mp3'), Buffer.alloc(100000, 0x55));
     }, "Couldn't open MP3 file data/morvane.mp3");
   }
+  if (only.includes('escape')) await escapeTest(browser, server.url);
   if (only.includes('offline')) await offlineTest(browser, server.url);
   if (only.includes('realtime')) await realtimeTest(browser, server.url);
 } catch (e) {
