@@ -266,10 +266,11 @@ async function errorTest(browser, name, alter, expected) {
   }
 }
 
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vkr-web-chromium-'));
 const browser = await puppeteer.launch({
   executablePath: '/usr/bin/chromium',
   headless: true,
-  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'vkr-web-chromium-')),
+  userDataDir: profile,
   args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
 });
@@ -296,6 +297,7 @@ try {
 } finally {
   server.stop();
   await browser.close();
+  fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
