@@ -118,6 +118,29 @@ call describe(const effect *e)
     return {curtime, k, clipped(d->width, d->height, d->dst), 0.0};
 }
 
+// The calls of the frame being played, kept apart so that growing a pass's list stays outside
+// the timing.
+std::vector<call> frame_calls;
+
+// The effect walk, timing each effect's params and run apart from describing the call.
+void timed_walk(effectlistentry *list, int32_t time)
+{
+    for (effectlistentry *node = list; node; node = node->next) {
+        effect *e = node->effect;
+        auto c0 = bench_clock::now();
+        if (e->params)
+            e->params(e->data, time);
+        auto c1 = bench_clock::now();
+        call c = describe(e);
+        auto c2 = bench_clock::now();
+        if (e->run)
+            e->run(e->data, time);
+        auto c3 = bench_clock::now();
+        c.ns = elapsed_ns(c0, c1) + elapsed_ns(c2, c3);
+        frame_calls.push_back(c);
+    }
+}
+
 // One play of the whole demo from time zero; fills frames and calls in order.
 void play(unsigned seed, std::vector<frame> &frames, std::vector<call> &calls)
 {
@@ -125,29 +148,15 @@ void play(unsigned seed, std::vector<frame> &frames, std::vector<call> &calls)
     timelinepos = 0;
     quit = 0;
     srand(seed);
-    std::vector<call> frame_calls; // kept apart so that growing `calls` stays outside the timing
+    const frameplayer player = {step_ms, false, nullptr, nullptr, false, timed_walk};
     while (!quit) {
         frame_calls.clear();
         auto t0 = bench_clock::now();
-        curtime += step_ms;
-        timeline_walk(timeline, &timelinepos, curtime);
-        int64_t pixels = 0;
-        for (effectlistentry *node = effectlist; node; node = node->next) {
-            effect *e = node->effect;
-            auto c0 = bench_clock::now();
-            if (e->params)
-                e->params(e->data, curtime);
-            auto c1 = bench_clock::now();
-            call c = describe(e);
-            auto c2 = bench_clock::now();
-            if (e->run)
-                e->run(e->data, curtime);
-            auto c3 = bench_clock::now();
-            c.ns = elapsed_ns(c0, c1) + elapsed_ns(c2, c3);
-            pixels += c.pixels;
-            frame_calls.push_back(c);
-        }
+        frame_run(&player);
         auto t1 = bench_clock::now();
+        int64_t pixels = 0;
+        for (const call &c : frame_calls)
+            pixels += c.pixels;
         calls.insert(calls.end(), frame_calls.begin(), frame_calls.end());
         frames.push_back({curtime, timelinepos - 1, pixels, elapsed_ns(t0, t1)});
     }

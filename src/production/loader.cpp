@@ -60,6 +60,10 @@ int32_t loader_load(const char *const *names, int32_t count, loader_places place
     job.out = out;
     job.first_failure = count;
 
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the calling thread decodes the whole list.
+    work(&job);
+#else
     // The calling thread is one of the workers.
     int32_t cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     int32_t helpers = std::clamp(cores - 1, 0, std::max(count - 1, 0));
@@ -75,6 +79,7 @@ int32_t loader_load(const char *const *names, int32_t count, loader_places place
         }
         work(&job);
     }
+#endif
     int32_t failed = job.first_failure.load();
     return failed < count ? failed : -1;
 }

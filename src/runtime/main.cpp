@@ -43,10 +43,52 @@ static bool surface_is_plain(const SDL_Surface *surface)
            surface->h == screenheight;
 }
 
-// Whether the audio device is open: a fatal failure closes it first, so the audio thread is
-// gone before the process exits.
-static bool audio_open = false;
+// True when the surface is 4 bytes per pixel with each of red, green and blue a whole byte and
+// rows exactly screenwidth apart (the browser's layer keeps red in the low byte): our own
+// buffer is converted into it by moving bytes.
+static bool surface_is_bytewise(const SDL_Surface *surface)
+{
+    const SDL_PixelFormat *f = surface->format;
+    auto whole_byte = [](Uint32 mask) {
+        return mask == 0x000000ffu || mask == 0x0000ff00u || mask == 0x00ff0000u || mask == 0xff000000u;
+    };
+    return f->BytesPerPixel == 4 && whole_byte(f->Rmask) && whole_byte(f->Gmask) && whole_byte(f->Bmask) &&
+           surface->pitch == 4 * screenwidth && surface->w == screenwidth && surface->h == screenheight;
+}
 
+// Bit position of a whole-byte mask's lowest bit.
+static int mask_shift(Uint32 mask)
+{
+    int shift = 0;
+    while (shift < 24 && !(mask & (1u << shift)))
+        shift += 8;
+    return shift;
+}
+
+// Copies 0xAARRGGBB pixels into a bytewise surface in its own channel order.
+static void convert_into(const buffer *src, SDL_Surface *dst)
+{
+    const SDL_PixelFormat *f = dst->format;
+    const int rs = mask_shift(f->Rmask), gs = mask_shift(f->Gmask), bs = mask_shift(f->Bmask);
+    SDL_LockSurface(dst);
+    auto *out = static_cast<uint32_t *>(dst->pixels);
+    const size_t count = static_cast<size_t>(src->width) * static_cast<size_t>(src->height);
+    for (size_t i = 0; i < count; i++) {
+        const uint32_t p = src->pixels[i];
+        out[i] = ((p >> 16) & 0xffu) << rs | ((p >> 8) & 0xffu) << gs | (p & 0xffu) << bs;
+    }
+    SDL_UnlockSurface(dst);
+}
+
+// Start-up state the frame loop and the shutdown need.
+static mp3_userdata userdata = {nullptr, nullptr};
+static bool audio_open = false;
+static SDL_Surface *screen = nullptr;
+static buffer *ownscreen = nullptr;
+static SDL_Surface *ownsurface = nullptr;
+
+// A fatal failure once the audio device is open closes it first, so the audio thread is gone
+// before the process exits.
 [[noreturn]] static void fail()
 {
     if (audio_open)
@@ -72,11 +114,10 @@ static bool open_soundtrack(const char *name, int32_t buffersize)
     return false;
 }
 
-int SDL_main(int argc, char *argv[])
+bool program_open(int argc, char *argv[])
 {
     Uint32 videoflags = platform_videoflags;
     bool waitformouse = false;
-    mp3_userdata userdata = {nullptr, nullptr};
     SDL_AudioSpec desired;
     SDL_AudioSpec obtained;
     memset(&desired, 0, sizeof desired);
@@ -119,6 +160,9 @@ int SDL_main(int argc, char *argv[])
             exit(1);
         }
         audio_open = true;
+        // The browser's audio layer leaves the size unset: one buffer of 16-bit samples.
+        if (obtained.size == 0)
+            obtained.size = static_cast<Uint32>(obtained.samples) * obtained.channels * 2;
         for (int32_t i = 0; i < production_mp3_files; i++) {
             if (!open_soundtrack(production_mp3_filename[i], static_cast<int32_t>(obtained.size))) {
                 char places[2 * platform_path_size];
@@ -129,15 +173,90 @@ int SDL_main(int argc, char *argv[])
         }
     }
 
-    SDL_Surface *screen = SDL_SetVideoMode(screenwidth, screenheight, 32, videoflags);
+    screen = SDL_SetVideoMode(screenwidth, screenheight, 32, videoflags);
     if (!screen) {
         fprintf(stderr, "Couldn't set %dx%dx32 video mode: %s\n", screenwidth, screenheight, SDL_GetError());
         fail();
     }
     SDL_WM_SetCaption(production_window_title, production_window_title);
     SDL_ShowCursor(0);
+    return waitformouse;
+}
 
-    if (waitformouse) {
+void program_play(frameplayer *player)
+{
+    // Draw straight into the surface when it has our pixel layout; otherwise into a buffer of
+    // our own that is converted into the surface before each flip.
+    bool convert = false;
+    if (surface_is_plain(screen)) {
+        screenbuffer.pixels = static_cast<uint32_t *>(screen->pixels);
+    } else {
+        ownscreen = allocated(buffer_new(screenwidth, screenheight));
+        convert = surface_is_bytewise(screen);
+        if (!convert)
+            ownsurface = allocated(SDL_CreateRGBSurfaceFrom(ownscreen->pixels, screenwidth, screenheight, 32,
+                                                            4 * screenwidth, 0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0));
+        screenbuffer.pixels = ownscreen->pixels;
+    }
+    screenbuffer.width = screenwidth;
+    screenbuffer.height = screenheight;
+    *player = {savetodisk ? platform_offline_step_ms : 0, savetodisk != 0, screen, ownsurface, convert,
+               effectlist_run};
+
+    srand(platform_timebase_start());
+
+    if (!savetodisk)
+        SDL_PauseAudio(0);
+}
+
+void frame_run(const frameplayer *player)
+{
+    if (player->step_ms)
+        curtime += player->step_ms;
+    else
+        curtime = platform_curtime();
+
+    timeline_walk(timeline, &timelinepos, curtime);
+    player->walk(effectlist, curtime);
+
+    if (player->save) {
+        platform_save_frame(&screenbuffer, curframe);
+        curframe++;
+    }
+
+    if (!player->screen)
+        return;
+    if (player->ownsurface)
+        SDL_BlitSurface(player->ownsurface, nullptr, player->screen, nullptr);
+    else if (player->convert)
+        convert_into(&screenbuffer, player->screen);
+    SDL_Flip(player->screen);
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)
+            quit = 1;
+        else if (event.type == SDL_QUIT)
+            quit = 1;
+    }
+}
+
+void program_close()
+{
+    if (audio_open)
+        SDL_CloseAudio();
+    if (ownsurface)
+        SDL_FreeSurface(ownsurface);
+    buffer_free(ownscreen);
+    SDL_Quit();
+    if (audio_open)
+        closemp3();
+    production_shutdown();
+}
+
+int SDL_main(int argc, char *argv[])
+{
+    if (program_open(argc, argv)) {
         SDL_Event event;
         event.type = 0;
         while (event.type != SDL_MOUSEBUTTONDOWN) {
@@ -147,61 +266,11 @@ int SDL_main(int argc, char *argv[])
         }
     }
 
-    // Draw straight into the surface when it has our pixel layout; otherwise into a buffer of
-    // our own that is converted into the surface before each flip.
-    buffer *ownscreen = nullptr;
-    SDL_Surface *ownsurface = nullptr;
-    if (surface_is_plain(screen)) {
-        screenbuffer.pixels = static_cast<uint32_t *>(screen->pixels);
-    } else {
-        ownscreen = allocated(buffer_new(screenwidth, screenheight));
-        ownsurface = allocated(SDL_CreateRGBSurfaceFrom(ownscreen->pixels, screenwidth, screenheight, 32,
-                                                        4 * screenwidth, 0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0));
-        screenbuffer.pixels = ownscreen->pixels;
-    }
-    screenbuffer.width = screenwidth;
-    screenbuffer.height = screenheight;
+    frameplayer player;
+    program_play(&player);
+    while (!quit)
+        frame_run(&player);
 
-    srand(platform_timebase_start());
-
-    if (!savetodisk)
-        SDL_PauseAudio(0);
-
-    while (!quit) {
-        if (savetodisk)
-            curtime += platform_offline_step_ms;
-        else
-            curtime = platform_curtime();
-
-        timeline_walk(timeline, &timelinepos, curtime);
-        effectlist_run(effectlist, curtime);
-
-        if (savetodisk) {
-            platform_save_frame(&screenbuffer, curframe);
-            curframe++;
-        }
-
-        if (ownsurface)
-            SDL_BlitSurface(ownsurface, nullptr, screen, nullptr);
-        SDL_Flip(screen);
-
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)
-                quit = 1;
-            else if (event.type == SDL_QUIT)
-                quit = 1;
-        }
-    }
-
-    if (!savetodisk)
-        SDL_CloseAudio();
-    if (ownsurface)
-        SDL_FreeSurface(ownsurface);
-    buffer_free(ownscreen);
-    SDL_Quit();
-    if (!savetodisk)
-        closemp3();
-    production_shutdown();
+    program_close();
     return 0;
 }

@@ -15,9 +15,34 @@ extern effectlistentry *effectlist;     // the current scene's chain, or null
 extern int32_t curframe;                // number of the next offline frame file
 extern buffer screenbuffer;             // the screen as a buffer (not owned)
 
+struct SDL_Surface;
+
+// What one frame does beyond the timeline and effect walks: the real-time and offline programs,
+// the web page and the in-memory tools (frame sheet, benchmark) each fill one.
+struct frameplayer {
+    int32_t step_ms;           // picture time per frame; 0 reads the clock (real time)
+    bool save;                 // write each frame as an offline frame file
+    SDL_Surface *screen;       // flipped after drawing, then events drained; null: in memory only
+    SDL_Surface *ownsurface;   // our own buffer's surface, blitted into screen before the flip, or null
+    bool convert;              // convert our own buffer into screen (a 32-bit layout of another order)
+    void (*walk)(effectlistentry *list, int32_t time); // the effect walk (effectlist_run)
+};
+
 // Runs every row of table from *pos on whose time has come (time >= row time), in order,
 // advancing *pos past each; stops for good at the null terminator.
 void timeline_walk(const timelinerow *table, int32_t *pos, int32_t time);
+
+// One frame: its time, the timeline walk, the effect walk, the frame file, the flip and the
+// pending events (release of Escape or a quit event sets quit).
+void frame_run(const frameplayer *player);
+
+// The program's halves, for a host that cannot block (the web page): program_open reads the
+// options and does the start-up up to the wait for a click; it returns whether the click was
+// asked for. program_play wraps the screen, fixes the time base, starts audio and fills player.
+// program_close shuts down after the last frame.
+bool program_open(int argc, char *argv[]);
+void program_play(frameplayer *player);
+void program_close();
 
 // The program: options, start-up, frame loop, shutdown. Returns 0; start-up failures exit 1.
 // C linkage, as SDL's entry (SDLmain on Windows) calls it.

@@ -45,10 +45,9 @@ int main(int argc, char *argv[])
     };
     std::vector<shot> shots;
     int32_t next = interval;
+    const frameplayer player = {step_ms, false, nullptr, nullptr, false, effectlist_run};
     while (!quit) {
-        curtime += step_ms;
-        timeline_walk(timeline, &timelinepos, curtime);
-        effectlist_run(effectlist, curtime);
+        frame_run(&player);
         if (curtime >= next) {
             std::vector<uint32_t> small(static_cast<size_t>(thumb_w) * thumb_h);
             for (int32_t y = 0; y < thumb_h; y++)

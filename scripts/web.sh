@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# web: builds the demo for the browser with Debian's Emscripten into build-web/site/ (the page,
+# the program, its data kit), and serves or tests it.
+# Usage: scripts/web.sh            build
+#        scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1 [port, 8019]
+#        scripts/web.sh --test     build, then run the headless Chromium tests (web/test/)
+# libpng, libjpeg-turbo, zlib and mpg123 are Debian's sources, built with emcc once and cached
+# in ${XDG_CACHE_HOME:-~/.cache}/vkr-ostrel/; SDL 1.2 is Emscripten's own. The data kit and the
+# native offline program that the tests compare with come from the Linux build in build/.
+# As root it installs what is missing with apt-get; otherwise through sudo; without sudo it
+# names the packages and stops with status 1.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+root=$PWD
+mode=${1:-build}
+case $mode in
+  build | --serve | --test) ;;
+  *)
+    echo "Usage: scripts/web.sh [--serve [port] | --test]" >&2
+    exit 2
+    ;;
+esac
+
+jobs=2
+web=$root/build-web
+site=$web/site
+# Node modules of Debian's emcc live here; a node that is not Debian's does not look there.
+export NODE_PATH=/usr/share/nodejs
+
+# --- Packages ----------------------------------------------------------------------------------
+
+packages=(emscripten python3 dpkg-dev ca-certificates)
+[ "$mode" = --test ] && packages+=(chromium)
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+if [ "$mode" = --test ] && ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "web: not root and no sudo; as root, run: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+fi
+# The Linux build that makes the data kit (and the offline frames the tests compare with).
+scripts/setup.sh play
+
+# --- Libraries: Debian's sources built with emcc, cached ---------------------------------------
+
+source scripts/debsource.sh
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/vkr-ostrel
+debsource_init "$cache"
+emcc_version=$(emcc -dumpversion)
+libs_key=web-emcc$emcc_version
+for p in zlib libpng1.6 libjpeg-turbo mpg123; do
+  libs_key+=-$p$(debsource_versions "$p" | sed -n 1p | tr ':~+' '___')
+done
+libs=$cache/$libs_key
+libflags=(-O2 -ffp-contract=off -fno-fast-math)
+
+build_zlib() {
+  local src=$1 f
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
+    inftrees trees uncompr zutil; do
+    emcc "${libflags[@]}" -DHAVE_UNISTD_H -c "$src/$f.c" -o "$src/$f.o"
+  done
+  emar rcs "$libs/lib/libz.a" "$src"/*.o
+  cp "$src/zlib.h" "$src/zconf.h" "$libs/include/"
+}
+
+build_libpng() {
+  local src=$1 f
+  cp "$src/scripts/pnglibconf.h.prebuilt" "$src/pnglibconf.h"
+  for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans \
+    pngwio pngwrite pngwtran pngwutil; do
+    emcc "${libflags[@]}" -I"$libs/include" -c "$src/$f.c" -o "$src/$f.o"
+  done
+  emar rcs "$libs/lib/libpng.a" "$src"/*.o
+  cp "$src/png.h" "$src/pngconf.h" "$src/pnglibconf.h" "$libs/include/"
+}
+
+# CMake's type-size probe misreads wasm32 objects: the sizes are given.
+build_libjpeg_turbo() {
+  local src=$1
+  emcmake cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=Release -DWITH_SIMD=0 \
+    -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_TURBOJPEG=0 \
+    -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 \
+    -DCMAKE_C_FLAGS="${libflags[*]}" >/dev/null
+  cmake --build "$src/build" --target jpeg-static -j"$jobs" >/dev/null
+  cp "$src/build/libjpeg.a" "$libs/lib/"
+  cp "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$src/build/jconfig.h" "$libs/include/"
+}
+
+build_mpg123() {
+  local src=$1
+  (cd "$src" && emconfigure ./configure --host=wasm32-unknown-linux --disable-shared \
+    --enable-static --with-cpu=generic_fpu \
+    --disable-largefile CFLAGS="${libflags[*]}" >/dev/null)
+  (cd "$src" && emmake make -j"$jobs" src/libmpg123/libmpg123.la >/dev/null)
+  cp "$src/src/libmpg123/.libs/libmpg123.a" "$libs/lib/"
+  cp "$src/src/libmpg123/mpg123.h" "$src/src/libmpg123/fmt123.h" "$libs/include/"
+}
+
+if [ ! -f "$libs/.complete" ]; then
+  echo "web: building the libraries with emcc into $libs" >&2
+  rm -rf "$libs" "$cache/sources"
+  mkdir -p "$libs/lib" "$libs/include"
+  for p in zlib libpng1.6 libjpeg-turbo mpg123; do
+    src=$(debsource_fetch "$p" "$cache/sources/$p")
+    case $p in
+      zlib) build_zlib "$src" ;;
+      libpng1.6) build_libpng "$src" ;;
+      libjpeg-turbo) build_libjpeg_turbo "$src" ;;
+      mpg123) build_mpg123 "$src" ;;
+    esac
+  done
+  rm -rf "$cache/sources"
+  touch "$libs/.complete"
+fi
+
+# --- Linux build: the data kit and the offline program -----------------------------------------
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVKR_PLATFORM=reference -DVKR_SANITIZE=OFF \
+  -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF -DVKR_TEST_KIT= -DVKR_REFERENCE_OFFLINE= >/dev/null
+cmake --build build -j"$jobs" --target VKr-ostrel-offline VKr-ostrel-datakit >/dev/null
+
+# --- The program for the browser ---------------------------------------------------------------
+
+mkdir -p "$site"
+make -s -C "$web" -f "$root/web/Makefile" -j"$jobs" ROOT="$root" LIBS="$libs" SITE="$site"
+
+# The data kit beside the program, and the list the page fetches it by.
+(cd "$site" && "$root/scripts/datakit.sh" "$root/build/tools/datakit/VKr-ostrel-datakit")
+(cd "$site/data" && for f in *; do printf '%s %s\n' "$(stat -c %s "$f")" "$f"; done) |
+  python3 -c 'import json, sys; print(json.dumps([{"name": n, "size": int(s)} for s, n in (l.split(" ", 1) for l in sys.stdin.read().splitlines())]))' \
+  >"$site/data.json"
+cp web/index.html web/page.css web/page.js "$site/"
+echo "web: built $site" >&2
+
+case $mode in
+  --serve)
+    port=${2:-8019}
+    echo "Serving $site at http://127.0.0.1:$port/" >&2
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+    ;;
+  --test)
+    exec web/test/run.sh "$root"
+    ;;
+esac

@@ -1,0 +1,303 @@
+// test: the web page in headless Chromium (Debian's, through puppeteer-core).
+//  - offline mode: every frame's canvas equals the Linux offline program's frame of the same
+//    time, over the stretches of each scene that no rand() value reaches;
+//  - real time: Play starts the audio context, picture time follows the audio clock within one
+//    frame at several points, and the demo ends by itself and says so;
+//  - Escape ends the demo;
+//  - a missing picture and a broken soundtrack on the server show their "Couldn't" line.
+// Prints one line per check and a closing "N passed, N failed"; exits 1 on any failure.
+// Usage: node web/test/test.mjs REPO   (run in build-web/test, where puppeteer-core is installed)
+
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+
+import { stretches } from './stretches.mjs';
+
+const root = path.resolve(process.argv[2] || '.');
+const work = path.join(root, 'build-web', 'test');
+const site = path.join(root, 'build-web', 'site');
+const offlineProgram = path.join(root, 'build', 'VKr-ostrel-offline');
+const require = createRequire(path.join(work, 'package.json'));
+const puppeteer = require('puppeteer-core');
+
+const stepMs = 40;          // the offline program's frame step
+const demoEndMs = 184375;   // the timeline's last row
+const checkpointsMs = [1000, 30000, 60000, 90000, 120000, 150000, 180000];
+
+// Picture-time stretches compared frame by frame, per scene [from, to] ms inclusive. Left out,
+// because a rand() value reaches the picture: scene 01 after its jitter starts, 03 after its
+// fade-down blur starts, 05 after the shake, 19's blur sizes, 27's shake, the flicker scenes
+// 29-35 and 37, and the industry family (13-16, 21-24), whose cuts draw rand() from the start;
+// frames after such a stretch keep what it left on the screen, so each stretch ends there.
+// The table is in stretches.mjs.
+
+let passed = 0;
+let failed = 0;
+function check(ok, name, detail = '') {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg', '.mp3': 'audio/mpeg' };
+
+// Serves folder on 127.0.0.1 (as python3's http.server does for a viewer), isolated across
+// origins so that the browser's clock runs at 5 us instead of 100 us for the cost figures.
+async function serve(folder) {
+  const server = http.createServer((req, res) => {
+    const file = path.join(folder, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    fs.readFile(file, (err, body) => {
+      if (err || !file.startsWith(folder)) {
+        res.writeHead(404);
+        return res.end();
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': body.length, 'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp' });
+      res.end(req.method === 'HEAD' ? undefined : body);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close() };
+}
+
+// A copy of the site (links) whose data/ is changed by alter(folder).
+function variant(name, alter) {
+  const dir = path.join(work, 'sites', name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(path.join(dir, 'data'), { recursive: true });
+  for (const f of fs.readdirSync(site)) {
+    if (f !== 'data') fs.symlinkSync(path.join(site, f), path.join(dir, f));
+  }
+  for (const f of fs.readdirSync(path.join(site, 'data'))) {
+    fs.symlinkSync(path.join(site, 'data', f), path.join(dir, 'data', f));
+  }
+  alter(path.join(dir, 'data'));
+  return dir;
+}
+
+function fnv1a(rgb) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < rgb.length; i++) h = Math.imul(h ^ rgb[i], 16777619);
+  return h >>> 0;
+}
+
+// Runs the Linux offline program in a scratch folder and hashes each frame as soon as the next
+// one exists, deleting it, so that only a few frames are ever on disk. Resolves to a Map of
+// picture time -> hash and the "Couldn't" line, if any.
+function nativeFrames(dataDir) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vkr-web-native-'));
+  fs.symlinkSync(dataDir, path.join(dir, 'data'));
+  const child = spawn(offlineProgram, [], { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'],
+    env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  let exited = false;
+  child.on('exit', () => { exited = true; });
+  const hashes = new Map();
+  const name = (n) => path.join(dir, String(n).padStart(4, '0') + '.pnm');
+  return new Promise((resolve) => {
+    let n = 0;
+    const poll = () => {
+      for (;;) {
+        const ended = exited;
+        if (!fs.existsSync(name(n))) {
+          if (ended) break;
+          return setTimeout(poll, 5);
+        }
+        if (!ended && !fs.existsSync(name(n + 1))) return setTimeout(poll, 5);
+        const file = fs.readFileSync(name(n));
+        // Binary PNM: "P6", width, height, maxval, one whitespace byte, then RGB.
+        let at = 0;
+        for (let fields = 0; fields < 4; fields++) {
+          while (/\s/.test(String.fromCharCode(file[at]))) at++;
+          while (!/\s/.test(String.fromCharCode(file[at]))) at++;
+        }
+        hashes.set(stepMs * (n + 1), fnv1a(file.subarray(at + 1)));
+        fs.unlinkSync(name(n));
+        n++;
+      }
+      fs.rmSync(dir, { recursive: true, force: true });
+      resolve({ hashes, error: (stderr.match(/^Couldn't.*$/m) || [null])[0] });
+    };
+    poll();
+  });
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  page.on('pageerror', (e) => console.log('page error: ' + e.message));
+  await page.goto(url);
+  return page;
+}
+
+async function waitState(page, states, timeoutMs) {
+  await page.waitForFunction((s) => s.includes(window.demo && window.demo.state), { timeout: timeoutMs, polling: 100 }, states);
+  return page.evaluate(() => window.demo.state);
+}
+
+async function offlineTest(browser, base) {
+  const native = nativeFrames(path.join(site, 'data'));
+  const page = await openPage(browser, base + 'index.html?offline');
+  await waitState(page, ['ready', 'failed'], 120000);
+  await page.click('#play');
+  await waitState(page, ['ended', 'failed'], 900000);
+  const frames = await page.evaluate(() => window.demo.frames);
+  await page.close();
+  const { hashes } = await native;
+  check(frames.length === hashes.size, 'offline mode plays as many frames as the Linux offline program',
+    `${frames.length} and ${hashes.size}`);
+  const inStretch = (t) => stretches.some(([from, to]) => t >= from && t <= to);
+  let compared = 0;
+  const differing = [];
+  const allDiffering = [];
+  for (const [time, hash] of frames) {
+    const same = hashes.get(time) === hash;
+    if (!same) allDiffering.push(time);
+    if (!inStretch(time)) continue;
+    compared++;
+    if (!same) differing.push(time);
+  }
+  check(compared > 0 && differing.length === 0, 'offline frames equal the Linux offline frames of the same time',
+    `${compared} frames compared in ${stretches.length} stretches, ${differing.length} differ` +
+    (differing.length ? ` (first at ${differing[0]} ms)` : ''));
+  fs.writeFileSync(path.join(work, 'web-frames.json'), JSON.stringify(frames));
+  reportCost(frames);
+}
+
+// Per timeline row, the web frames' median and worst cost: the frame's time, timeline walk and
+// effect walk, as the whole-demo benchmark times a frame.
+function reportCost(frames) {
+  const source = fs.readFileSync(path.join(root, 'src', 'production', 'VKr-ostrel.cpp'), 'utf8');
+  const rows = [...source.matchAll(/\{(\d+), part_(\d+)\}/g)].map((m) => [Number(m[1]), m[2]]);
+  console.log('web frame cost per timeline row: row, scene, frames, median ms, worst ms');
+  for (let r = 0; r < rows.length; r++) {
+    const from = rows[r][0];
+    const to = r + 1 < rows.length ? rows[r + 1][0] : Infinity;
+    const ms = frames.filter((f) => f[0] >= from && f[0] < to).map((f) => f[2]).sort((a, b) => a - b);
+    if (ms.length)
+      console.log(`  ${r} ${rows[r][1]} ${ms.length} ${ms[ms.length >> 1].toFixed(3)} ${ms[ms.length - 1].toFixed(3)}`);
+  }
+}
+
+async function realtimeTest(browser, base) {
+  const page = await openPage(browser, base + 'index.html');
+  const state = await waitState(page, ['ready', 'failed'], 120000);
+  check(state === 'ready', 'the page enables Play after the download and the decoding');
+  const readyAt = await page.evaluate(() => window.demo.readyAt);
+  const bytes = await page.evaluate(() => window.demo.bytes);
+  console.log(`start-up: page load to Play enabled ${readyAt.toFixed(0)} ms; ${bytes} bytes downloaded (data and wasm)`);
+  await page.screenshot({ path: path.join(work, 'page-ready.png') });
+  await page.click('#play');
+  await waitState(page, ['playing', 'ended', 'failed'], 10000);
+  const running = await page.waitForFunction(() => window.SDL && SDL.audioContext && SDL.audioContext.state === 'running',
+    { timeout: 10000 }).then(() => true, () => false);
+  check(running, 'after Play the audio context is running');
+  const shots = [[12000, 'page-12s.png'], [60000, 'page-60s.png'], [150000, 'page-150s.png']];
+  for (const [at, file] of shots) {
+    await page.waitForFunction((t) => window.Module && Module._web_curtime() >= t, { timeout: 240000, polling: 50 }, at)
+      .catch(() => {});
+    await page.screenshot({ path: path.join(work, file) });
+  }
+  const endState = await waitState(page, ['ended', 'failed'], 240000).catch(() => 'timeout');
+  const text = await page.$eval('#status', (e) => e.textContent);
+  check(endState === 'ended' && text === 'The demo has ended.', 'the demo reaches its end by itself and says so',
+    `${endState}: ${text}`);
+  await page.screenshot({ path: path.join(work, 'page-ended.png') });
+  const clock = await page.evaluate(() => window.demo.clock);
+  const lag = await page.evaluate(() => window.demo.lag);
+  const gaps = await page.evaluate(() => window.demo.gaps);
+  console.log(`gaps in the sound: ${gaps.length ? gaps.map(([at, g]) => `${(g * 1000).toFixed(0)} ms at ${at.toFixed(1)} s`).join(', ') : 'none'}`);
+  console.log(`audio clock ahead of the heard sound at Play: ${lag.toFixed(1)} ms`);
+  await page.close();
+
+  // One frame: the median step of picture time between frames.
+  const steps = clock.slice(1).map((c, i) => c[0] - clock[i][0]).sort((a, b) => a - b);
+  const frameMs = steps.length ? steps[steps.length >> 1] : 0;
+  const last = clock.length ? clock[clock.length - 1][0] : 0;
+  check(last >= demoEndMs, 'picture time reaches the end of the timeline', `${last} ms`);
+  const rows = [];
+  let ok = clock.length > 0;
+  for (const at of checkpointsMs) {
+    const i = clock.findIndex((c) => c[0] >= at);
+    if (i < 0) { ok = false; rows.push(`${at}: no frame`); continue; }
+    const window10 = clock.slice(i, i + 10);
+    const heard = window10.map((c) => c[0] - c[1]).sort((a, b) => a - b);
+    const context = window10.map((c) => c[0] - c[2]).sort((a, b) => a - b);
+    const median = heard[heard.length >> 1];
+    if (Math.abs(median) > frameMs) ok = false;
+    rows.push(`${at}: ${median.toFixed(1)} (context clock ${context[context.length >> 1].toFixed(1)})`);
+  }
+  check(ok, 'picture time follows the audio clock within one frame',
+    `frame ${frameMs} ms; picture minus played time, ms, median of 10 frames at ${rows.join(', ')}`);
+}
+
+async function escapeTest(browser, base) {
+  const page = await openPage(browser, base + 'index.html');
+  await waitState(page, ['ready', 'failed'], 120000);
+  await page.click('#play');
+  await page.waitForFunction(() => window.Module && Module._web_curtime() >= 1000, { timeout: 30000, polling: 50 });
+  await page.keyboard.press('Escape');
+  const state = await waitState(page, ['ended', 'failed'], 10000).catch(() => 'timeout');
+  const time = await page.evaluate(() => Module._web_curtime());
+  await page.close();
+  check(state === 'ended' && time < 10000, 'Escape ends the demo', `${state} at ${time} ms`);
+}
+
+async function errorTest(browser, name, alter, expected) {
+  const dir = variant(name, alter);
+  const server = await serve(dir);
+  try {
+    const page = await openPage(browser, server.url + 'index.html');
+    const state = await waitState(page, ['ready', 'failed'], 120000).catch(() => 'timeout');
+    const text = await page.$eval('#status', (e) => e.textContent);
+    const visible = await page.$eval('#panel', (e) => getComputedStyle(e).display !== 'none');
+    await page.screenshot({ path: path.join(work, `page-${name}.png`) });
+    await page.close();
+    check(state === 'failed' && text === expected && visible, `${name}: the page shows "${expected}"`, `${state}: ${text}`);
+  } finally {
+    server.stop();
+  }
+}
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vkr-web-chromium-'));
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  userDataDir: profile,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+});
+const server = await serve(site);
+const only = process.env.VKR_WEB_TESTS ? process.env.VKR_WEB_TESTS.split(',') : ['errors', 'escape', 'offline', 'realtime'];
+try {
+  if (only.includes('errors')) {
+    // The native program's own line for the same missing picture.
+    const missing = 'helsinki.png';
+    const nativeMissing = await nativeFrames(
+      path.join(variant('native-missing', (d) => fs.unlinkSync(path.join(d, missing))), 'data'));
+    await errorTest(browser, 'missing-picture', (d) => fs.unlinkSync(path.join(d, missing)),
+      nativeMissing.error || `Couldn't load data/${missing}`);
+    await errorTest(browser, 'broken-soundtrack', (d) => {
+      fs.unlinkSync(path.join(d, 'morvane.mp3'));
+      fs.writeFileSync(path.join(d, 'morvane.mp3'), Buffer.alloc(100000, 0x55));
+    }, "Couldn't open MP3 file data/morvane.mp3");
+  }
+  if (only.includes('escape')) await escapeTest(browser, server.url);
+  if (only.includes('offline')) await offlineTest(browser, server.url);
+  if (only.includes('realtime')) await realtimeTest(browser, server.url);
+} catch (e) {
+  check(false, 'the tests ran to their end', String(e && e.stack || e));
+} finally {
+  server.stop();
+  await browser.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
