@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # setup: installs what building, playing and testing VKr-ostrel need on Debian 12.
-# Usage: scripts/setup.sh [play|test|fuzz|fresh-machine]
+# Usage: scripts/setup.sh GROUP... [-- PACKAGE...]
 #   play           the compiler, CMake, the libraries, and what the data kit is made with
 #   test           also what the tests, benchmarks and capture tool drive
 #   fuzz           also the clang that builds the fuzz targets
 #   fresh-machine  what scripts/fresh-machine.sh needs to make a fresh Debian root
-# As root it installs with apt-get; otherwise through sudo; without sudo it names the missing
-# packages and stops with status 1.
+#   windows        the MinGW-w64 cross compiler and what building Debian's sources for it needs
+#   windows-test   Wine and the display the Windows programs are tested on
+#   web            Emscripten and what building Debian's sources with it needs
+#   web-test       the browser the web page is tested in
+# Packages after "--" are installed too. As root it installs with apt-get; otherwise through
+# sudo; without sudo it names the missing packages and stops with status 1.
 set -euo pipefail
 
 play_packages=(
@@ -19,17 +23,39 @@ test_packages=(
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 fresh_machine_packages=(debootstrap git)
+windows_packages=(
+  make patch xz-utils bzip2 zip dpkg-dev
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev nasm
+)
+windows_test_packages=(wine wine64 xvfb xauth xdotool unzip)
+web_packages=(emscripten python3 dpkg-dev)
+web_test_packages=(chromium)
 
-case "${1:-play}" in
-  play) packages=("${play_packages[@]}") ;;
-  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
-  fuzz) packages=("${play_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
-  fresh-machine) packages=("${fresh_machine_packages[@]}") ;;
-  *)
-    echo "Usage: scripts/setup.sh [play|test|fuzz|fresh-machine]" >&2
-    exit 2
-    ;;
-esac
+usage="Usage: scripts/setup.sh [play|test|fuzz|fresh-machine|windows|windows-test|web|web-test]... [-- PACKAGE...]"
+[ $# -eq 0 ] && set -- play
+packages=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    play) packages+=("${play_packages[@]}") ;;
+    test) packages+=("${play_packages[@]}" "${test_packages[@]}") ;;
+    fuzz) packages+=("${play_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
+    fresh-machine) packages+=("${fresh_machine_packages[@]}") ;;
+    windows) packages+=("${windows_packages[@]}") ;;
+    windows-test) packages+=("${windows_test_packages[@]}") ;;
+    web) packages+=("${web_packages[@]}") ;;
+    web-test) packages+=("${web_test_packages[@]}") ;;
+    --)
+      shift
+      packages+=("$@")
+      break
+      ;;
+    *)
+      echo "$usage" >&2
+      exit 2
+      ;;
+  esac
+  shift
+done
 
 missing=()
 for p in "${packages[@]}"; do

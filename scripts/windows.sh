@@ -25,37 +25,6 @@ out="$root/build-windows"
 archive="$out/VKr-ostrel-windows-x86_64.zip"
 source_packages=(libsdl1.2 libpng1.6 libjpeg-turbo mpg123)
 
-# --- Packages ----------------------------------------------------------------------------------
-
-packages=(
-  build-essential cmake pkg-config make patch xz-utils bzip2 zip dpkg-dev
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev nasm
-  libsdl1.2-compat-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libmpg123-dev
-  libmp3lame-dev libfreetype-dev fonts-dejavu-core
-)
-test_packages=(wine wine64 xvfb xauth xdotool unzip)
-
-install_packages() {
-  local missing=() p
-  for p in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
-    fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-      echo "Missing packages (install them as root): ${missing[*]}" >&2
-      exit 1
-    fi
-    sudo="sudo"
-  fi
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -o DPkg::Lock::Timeout=600 "${missing[@]}"
-}
-
 # --- Debian source packages --------------------------------------------------------------------
 
 # A private apt configuration with the machine's own archives as source lists too: the same
@@ -269,13 +238,13 @@ EOF
 }
 
 main() {
-  local testing=0
+  local testing=0 groups=(play windows)
   case "${1:-}" in
-    --test) testing=1; packages+=("${test_packages[@]}") ;;
+    --test) testing=1; groups+=(windows-test) ;;
     '') ;;
     *) echo "Usage: scripts/windows.sh [--test]" >&2; exit 2 ;;
   esac
-  install_packages "${packages[@]}"
+  "$root/scripts/setup.sh" "${groups[@]}"
 
   write_apt_config
   apt_private update >/dev/null 2>&1 || echo "Couldn't update the source lists; using the last ones" >&2
