@@ -30,34 +30,16 @@ export NODE_PATH=/usr/share/nodejs
 
 # --- Packages ----------------------------------------------------------------------------------
 
-packages=(emscripten python3 dpkg-dev ca-certificates)
-[ "$mode" = --test ] && packages+=(chromium)
-command -v node >/dev/null 2>&1 || packages+=(nodejs)
+# Node and npm only where the machine has none: a node of another origin may be first on the PATH.
+groups=(play web)
+[ "$mode" = --test ] && groups+=(web-test)
+extra=()
+command -v node >/dev/null 2>&1 || extra+=(nodejs)
 if [ "$mode" = --test ] && ! command -v npm >/dev/null 2>&1; then
-  packages+=(npm)
+  extra+=(npm)
 fi
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      echo "web: not root and no sudo; as root, run: apt-get install ${missing[*]}" >&2
-      exit 1
-    fi
-    sudo=(sudo)
-  fi
-  echo "Installing: ${missing[*]}" >&2
-  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
-fi
-# The Linux build that makes the data kit (and the offline frames the tests compare with).
-scripts/setup.sh play
+# play: the Linux build that makes the data kit (and the offline frames the tests compare with).
+scripts/setup.sh "${groups[@]}" -- "${extra[@]}"
 
 # --- Libraries: Debian's sources built with emcc, cached ---------------------------------------
 
