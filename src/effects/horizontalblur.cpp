@@ -259,7 +259,8 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     const int32_t w = d->dst->width, h = d->dst->height;
-    pixels *line = allocated(static_cast<pixels *>(malloc(static_cast<size_t>(w + d->size) * sizeof(pixels))));
+    // Checked as raw memory: the pixel vectors' alignment belongs to the line, not to the check.
+    pixels *line = static_cast<pixels *>(allocated(malloc(static_cast<size_t>(w + d->size) * sizeof(pixels))));
     for (int32_t y = 0; y < h; y += rows)
         horizontalblur_group<rows>(d->src, d->dst, y, h - y < rows ? h - y : rows, d->size, line);
     free(line);
