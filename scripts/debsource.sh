@@ -3,10 +3,11 @@
 #   debsource_init CACHEDIR      private apt dirs under CACHEDIR/apt; the source index is
 #                                fetched when missing
 #   debsource_versions PACKAGE   the source versions the index offers, newest first
-#   debsource_fetch PACKAGE DIR  downloads the newest version that the archive actually
-#                                serves into DIR, checks the upstream tarball
-#                                against the .dsc's SHA-256 and unpacks it with Debian's
-#                                patches; prints the unpacked folder
+#   debsource_fetch PACKAGE DIR [VERSION...]
+#                                downloads the first of the versions (default: every version
+#                                of the index, newest first) that the archive actually serves
+#                                into DIR, checks its files against the .dsc's SHA-256 and
+#                                unpacks it with Debian's patches; prints the unpacked folder
 # The archive is the machine's configured one (its deb lines, read at run time, made deb-src).
 
 debsource_apt=()
@@ -69,11 +70,18 @@ debsource_complete() {
 }
 
 debsource_fetch() {
-  local package=$1 dir=$2 version dsc
+  local package=$1 dir=$2 version dsc versions
+  shift 2
+  if [ $# -gt 0 ]; then
+    versions=("$@")
+  else
+    mapfile -t versions < <(debsource_versions "$package")
+  fi
   # An index may name a version whose files its archive no longer serves: take the next.
-  for version in $(debsource_versions "$package"); do
+  for version in "${versions[@]}"; do
     rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && apt-get "${debsource_apt[@]}" -q source --download-only "$package=$version" >/dev/null 2>&1)
+    # Its status says nothing: it fails for a missing signature while the files did arrive.
+    (cd "$dir" && apt-get "${debsource_apt[@]}" -q source --download-only "$package=$version" >/dev/null 2>&1) || true
     if debsource_complete "$dir" 2>/dev/null; then
       dsc=$(ls "$dir"/*.dsc | head -n 1)
       (cd "$dir" && dpkg-source -q --no-check -x "$(basename "$dsc")" src >&2) || return 1
