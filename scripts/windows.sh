@@ -27,94 +27,20 @@ source_packages=(libsdl1.2 libpng1.6 libjpeg-turbo mpg123)
 
 # --- Debian source packages --------------------------------------------------------------------
 
-# A private apt configuration with the machine's own archives as source lists too: the same
-# sources files, their types widened to deb-src, with lists and caches of its own. The machine's
-# apt.conf.d settings still apply.
-apt_dir="$cache/apt"
-apt_private() {
-  apt-get -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
-    -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts="$apt_dir/sources.list.d" \
-    -o Debug::NoLocking=1 "$@"
-}
-apt_cache_private() {
-  apt-cache -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
-    -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts="$apt_dir/sources.list.d" "$@"
-}
-
-write_apt_config() {
-  rm -rf "$apt_dir/sources.list.d"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
-  : > "$apt_dir/sources.list"
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n -E 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' /etc/apt/sources.list > "$apt_dir/sources.list"
-  fi
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    sed -E 's/^Types:.*/Types: deb deb-src/' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  for f in /etc/apt/sources.list.d/*.list; do
-    [ -e "$f" ] || continue
-    sed -n -E 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
-  done
-}
-
-# The source versions the archive offers for a package, newest first.
-source_versions() {
-  apt_cache_private showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' |
-    sort -u | sort -r -V | tr '\n' ' '
-}
-
-# Checks every file a .dsc lists that is present against its SHA-256; the upstream tarball and
-# the Debian tarball must be present. Fails on a mismatch or a missing tarball.
-check_dsc() {
-  local dsc="$1" dir sum size name
-  dir="$(dirname "$dsc")"
-  while read -r sum size name; do
-    [ -n "$name" ] || continue
-    if [ ! -f "$dir/$name" ]; then
-      case "$name" in
-        *.asc) continue ;; # an upstream signature the archive lacks
-        *) echo "Missing $name listed in $(basename "$dsc")" >&2; return 1 ;;
-      esac
-    fi
-    if [ "$(sha256sum "$dir/$name" | cut -d' ' -f1)" != "$sum" ]; then
-      echo "Checksum mismatch: $name" >&2
-      return 1
-    fi
-  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc")
-}
+source "$root/scripts/debsource.sh"
 
 # Fetches the newest version of a source package whose .dsc and tarballs arrive and check out,
-# and unpacks it with its Debian patches into $2. apt-get source can fail for a missing upstream
-# signature or a security update's missing .dsc while the tarballs did arrive, so its status is
-# not trusted: the .dsc's checksums are.
+# unpacked with its Debian patches into $2, and records the version in versions.txt.
 fetch_source() {
-  local package="$1" dest="$2" version dl dsc
-  for version in $(source_versions "$package"); do
-    dl="$(mktemp -d "$work/dl.XXXXXX")"
-    (cd "$dl" && apt_private source --download-only "$package=$version" >/dev/null 2>&1) || true
-    dsc="$(ls "$dl"/*.dsc 2>/dev/null | head -1 || true)"
-    if [ -n "$dsc" ] && check_dsc "$dsc"; then
-      mkdir -p "$dest"
-      tar -xf "$(ls "$dl"/*.orig.tar.* | grep -v '\.asc$' | head -1)" -C "$dest" --strip-components=1
-      tar -xf "$(ls "$dl"/*.debian.tar.*)" -C "$dest"
-      if [ -f "$dest/debian/patches/series" ]; then
-        local patch
-        while read -r patch _; do
-          case "$patch" in ''|'#'*) continue ;; esac
-          patch -d "$dest" -p1 -s -N < "$dest/debian/patches/$patch"
-        done < "$dest/debian/patches/series"
-      fi
-      echo "$package $version" >> "$work/versions.txt"
-      rm -rf "$dl"
-      return 0
-    fi
-    echo "$package $version: incomplete in the archive, trying an older version" >&2
-    rm -rf "$dl"
-  done
-  echo "Couldn't fetch a complete source package of $package" >&2
-  return 1
+  local package="$1" dest="$2" dl unpacked
+  dl="$(mktemp -d "$work/dl.XXXXXX")"
+  unpacked="$(debsource_fetch "$package" "$dl")" || {
+    echo "Couldn't fetch a complete source package of $package" >&2
+    return 1
+  }
+  mv "$unpacked" "$dest"
+  echo "$package $(sed -n 's/^Version: //p' "$dl"/*.dsc | head -1)" >> "$work/versions.txt"
+  rm -rf "$dl"
 }
 
 # The cross compiler's Debian version.
@@ -246,12 +172,13 @@ main() {
   esac
   "$root/scripts/setup.sh" "${groups[@]}"
 
-  write_apt_config
-  apt_private update >/dev/null 2>&1 || echo "Couldn't update the source lists; using the last ones" >&2
+  debsource_init "$cache"
+  # The index is renewed on every run, so that a new source version makes a new prefix.
+  apt-get "${debsource_apt[@]}" -q update >/dev/null 2>&1 || echo "Couldn't update the source lists; using the last ones" >&2
   local key_text p
   key_text="recipe $recipe; compiler $(compiler_version); zlib $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
   for p in "${source_packages[@]}"; do
-    key_text+="; $p $(source_versions "$p")"
+    key_text+="; $p $(debsource_versions "$p" | tr '\n' ' ')"
   done
   prefix="$cache/mingw-$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
   if [ -f "$prefix/versions.txt" ]; then
