@@ -1,6 +1,6 @@
 // mp3: the soundtrack streams. openmp3 reads a file whole and decodes one device buffer ahead
 // on the main thread; playmp3, SDL's audio callback, mixes every active stream, decodes the next
-// buffer and fixes the pictures' time base on its first call; closemp3 releases the streams.
+// buffer and calls the runtime's start-time hook on its first call; closemp3 releases the streams.
 
 #include "music/mp3.h"
 
@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "runtime/platform.h"
 
 constexpr int32_t decodespace = 0x8000;      // output space offered per decode request, bytes
 constexpr int32_t decodebufbuffers = 8;      // decode buffer size, in device buffers
@@ -42,6 +40,7 @@ struct mp3stream {
 int32_t numfiles = 0;
 int32_t played = 0;
 int32_t starttimereset = 0;
+void (*starttimehook)(int32_t len) = nullptr;
 
 // numfiles records, in the order the streams were opened.
 static mp3stream *streams = nullptr;
@@ -196,7 +195,8 @@ int openmp3(const char *path, int32_t buffersize, int32_t startms)
     int64_t remaining = buffersize + (static_cast<int64_t>(bytesper10ms) * startms) / 10;
 
     // A table that grew for a refused file keeps its spare record; the next stream reuses it.
-    mp3stream *grown = static_cast<mp3stream *>(realloc(streams, sizeof(mp3stream) * static_cast<size_t>(numfiles + 1)));
+    size_t tablesize = sizeof(mp3stream) * static_cast<size_t>(numfiles + 1);
+    mp3stream *grown = static_cast<mp3stream *>(realloc(streams, tablesize));
     if (!grown) {
         fclose(f);
         return -1;
@@ -244,8 +244,9 @@ void playmp3(void *userdata, uint8_t *stream, int len)
 {
     const mp3_userdata *tables = static_cast<const mp3_userdata *>(userdata);
     if (starttimereset <= 0) {
-        // Picture time zero is when this buffer has played out, i.e. when the next one starts.
-        platform_timebase_audio(len);
+        // The hook makes picture time zero the moment this buffer has played out.
+        if (starttimehook)
+            starttimehook(len);
         starttimereset = 1;
     }
     int32_t playedms = bytestoms(played);
