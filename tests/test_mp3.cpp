@@ -1,4 +1,4 @@
-// Tests of the music module: pre-roll, mixing, start times, stream end, time base and the
+// Tests of the music module: pre-roll, mixing, start times, stream end, time-base hook and the
 // files it refuses. Fixture soundtracks are encoded here; the reference of what the device
 // must receive is an independent decode of the same file.
 
@@ -11,8 +11,6 @@
 #include "imagefiles.h"
 #include "mp3fixture.h"
 #include "music/mp3.h"
-#include "runtime/main.h"
-#include "runtime/platform.h"
 
 namespace {
 
@@ -29,6 +27,19 @@ int16_t clamp16(int32_t v)
 std::string as_string(const std::vector<uint8_t> &bytes)
 {
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A call of the time-base hook: the buffer size it was given and the bytes played at that moment.
+struct hookcall {
+    int32_t len;
+    int32_t played;
+    bool operator==(const hookcall &) const = default;
+};
+std::vector<hookcall> hookcalls;
+
+void record_hook(int32_t len)
+{
+    hookcalls.push_back({len, played});
 }
 
 // Samples [from, from + count) of v, as a vector (zero-padded past the end).
@@ -65,6 +76,7 @@ protected:
         closemp3();
         played = 0;
         starttimereset = 0;
+        starttimehook = nullptr;
         std::fill(std::begin(time), std::end(time), 0);
         std::fill(std::begin(volume), std::end(volume), full);
     }
@@ -296,31 +308,25 @@ TEST_F(Mp3Test, StreamAtVolumeZeroIsNeverConsumed)
     EXPECT_EQ(play(), slice(ref, 0, bufsize / 2));
 }
 
-TEST_F(Mp3Test, FirstCallSetsTheTimeBaseOnceEvenWithNoStream)
+// The first call, and only the first, hands the hook its buffer size, before that buffer counts
+// as played; with no stream too.
+TEST_F(Mp3Test, FirstCallRunsTheTimeBaseHookOnceEvenWithNoStream)
 {
-    struct basecase {
-        int32_t len;     // device buffer, bytes
-        int32_t lead_ms; // its playing time
-    };
-    for (const basecase c : {basecase{16384, 92}, basecase{4096, 23}}) {
-        SCOPED_TRACE(c.len);
+    starttimehook = record_hook;
+    for (const int32_t len : {16384, 4096}) {
+        SCOPED_TRACE(len);
         played = 0;
         starttimereset = 0;
-        int32_t before = platform_ticks();
-        std::vector<int16_t> out = play(c.len);
-        int32_t after = platform_ticks();
-        int32_t base = starttc.load();
+        hookcalls.clear();
+        std::vector<int16_t> out = play(len);
+        EXPECT_EQ(hookcalls, (std::vector<hookcall>{{len, 0}}));
         EXPECT_EQ(starttimereset, 1);
-        EXPECT_LE(before + c.lead_ms, base);
-        EXPECT_LE(base, after + c.lead_ms);
-        EXPECT_EQ(out, std::vector<int16_t>(static_cast<size_t>(c.len / 2), 0));
-        EXPECT_EQ(played, c.len);
+        EXPECT_EQ(out, std::vector<int16_t>(static_cast<size_t>(len / 2), 0));
+        EXPECT_EQ(played, len);
 
-        const int32_t moved_by_main = base - 5000;
-        starttc.store(moved_by_main);
-        play(c.len);
-        EXPECT_EQ(starttc.load(), moved_by_main);
-        EXPECT_EQ(played, 2 * c.len);
+        play(len);
+        EXPECT_EQ(hookcalls.size(), 1u);
+        EXPECT_EQ(played, 2 * len);
     }
 }
 

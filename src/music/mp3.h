@@ -12,6 +12,10 @@ struct mp3_userdata {
 extern int32_t numfiles;       // streams opened; closemp3 sets it back to 0
 extern int32_t played;         // bytes delivered to the device since the last openmp3
 extern int32_t starttimereset; // 0 until the callback's first call has moved the time base, then 1
+// Moves the pictures' time base: called once, by the callback's first call on the audio thread,
+// with the device buffer's size in bytes, before any mixing. The runtime installs it before it
+// opens the audio device, so the audio thread sees it without a lock; when null, nothing is called.
+extern void (*starttimehook)(int32_t len);
 
 // Opens one stream: reads the file whole and decodes one device buffer ahead.
 // 0 on success, -1 when the file cannot be opened or yields no sound.

@@ -155,6 +155,7 @@ bool program_open(int argc, char *argv[])
     if (!savetodisk) {
         userdata.time = production_mp3_time;
         userdata.volume = production_mp3_volume;
+        starttimehook = platform_timebase_audio;
         if (SDL_OpenAudio(&desired, &obtained) < 0) {
             fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
             exit(1);
