@@ -156,7 +156,7 @@ TEST(Platform, BuildFollowsItsColumnOfTheDifferences)
         // Samples in the machine's own order on the Mac; the reference asks for little-endian.
         {"sample format", {AUDIO_S16LSB, AUDIO_S16SYS}, platform_audioformat},
         {"offline step, ms", {40, 20}, static_cast<uint32_t>(platform_offline_step_ms)},
-        {"scaled copy keeps the fraction", {0, 1}, platform_copy_keeps_fraction ? 1u : 0u},
+        {"scaled copy keeps the fraction", {0, 1}, copy_keeps_fraction ? 1u : 0u},
     };
     for (const point &p : points) {
         SCOPED_TRACE(p.name);

@@ -19,6 +19,7 @@
 #include "production/production.h"
 #include "production/sizecheck.h"
 #include "runtime/main.h"
+#include "runtime/platform.h"
 
 namespace {
 
@@ -272,14 +273,14 @@ TEST(SizeCheck, RelaxedSizesPlayTheWholeDemo)
     quit = 0;
     timelinepos = 0;
     srand(1);
-    constexpr int32_t step_ms = 40;          // the offline program's step
     constexpr int32_t last_frame_ms = 184400; // the first frame time past the demo's end
-    for (curtime = step_ms; !quit && curtime <= last_frame_ms; curtime += step_ms) {
+    for (curtime = reference_offline_step_ms; !quit && curtime <= last_frame_ms;
+         curtime += reference_offline_step_ms) {
         timeline_walk(timeline, &timelinepos, curtime);
         effectlist_run(effectlist, curtime);
     }
     EXPECT_EQ(quit, 1);
-    EXPECT_EQ(curtime, last_frame_ms + step_ms);
+    EXPECT_EQ(curtime, last_frame_ms + reference_offline_step_ms);
     production_shutdown();
     screenbuffer = buffer{};
     curtime = 0;

@@ -5,7 +5,6 @@
 #include "effects/effect.h"
 #include "runtime/memory.h"
 #include "effects/pixel.h"
-#include "runtime/platform.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -240,11 +239,11 @@ static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t
 constexpr int32_t copy_stack_columns = 1024;
 
 // The source size left for the part of a scaled copy that a cut from size to cut destination
-// pixels keeps: in proportion, to whole pixels unless the platform keeps the fraction.
+// pixels keeps: in proportion, to whole pixels unless the build keeps the fraction.
 static double reduced_source_size(double size, int32_t cut, int32_t full)
 {
     const double reduced = size * (static_cast<double>(cut) / full);
-    return platform_copy_keeps_fraction ? reduced : static_cast<int32_t>(reduced);
+    return copy_keeps_fraction ? reduced : static_cast<int32_t>(reduced);
 }
 
 // Resampling copy. Right and bottom overhangs shrink the source size in proportion; a negative

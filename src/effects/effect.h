@@ -67,6 +67,15 @@ struct stripes_data {
     uint8_t *mask; // one byte per column (vertical) or row (horizontal), owned by the effect
 };
 
+// True when a scaled copy cut at the right or bottom edge keeps the fraction of the reduced
+// source size (the Mac OS X build defines VKR_COPY_KEEPS_FRACTION); false when it truncates it
+// to whole pixels (the reference build).
+#ifdef VKR_COPY_KEEPS_FRACTION
+constexpr bool copy_keeps_fraction = true;
+#else
+constexpr bool copy_keeps_fraction = false;
+#endif
+
 // Allocates a zero-filled effect, runs the constructor on it, then stores params.
 effect *effect_new(effect_create create, effect_func params);
 // Calls the effect's destroy, then releases the record; null does nothing.
