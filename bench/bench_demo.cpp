@@ -238,7 +238,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    production_startup();
+    program_startup();
     std::vector<uint32_t> screen(static_cast<size_t>(screenwidth) * screenheight, 0);
     screenbuffer = {screen.data(), screenwidth, screenheight};
 

@@ -181,7 +181,7 @@ double time_first_frame()
 {
     std::vector<uint32_t> screen(static_cast<size_t>(screenwidth) * screenheight, 0);
     auto t0 = bench_clock::now();
-    production_startup();
+    program_startup();
     screenbuffer = {screen.data(), screenwidth, screenheight};
     curtime = reference_offline_step_ms;
     timelinepos = 0;

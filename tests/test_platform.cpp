@@ -26,6 +26,7 @@
 #include "kitfolder.h"
 #include "process.h"
 #include "production/production.h"
+#include "runtime/main.h"
 #include "runtime/platform.h"
 #include "runtime/timevalue.h"
 
@@ -431,7 +432,7 @@ TEST(Platform, FileInBothPlacesComesFromItsFirstPlace)
     const std::string cwd = fs::current_path();
     setenv("VKR_SHARED_FOLDER", shared.c_str(), 1);
     fs::current_path(dir.path);
-    production_startup();
+    program_startup();
     fs::current_path(cwd);
     unsetenv("VKR_SHARED_FOLDER");
     ASSERT_EQ(pictures[0]->width, w);

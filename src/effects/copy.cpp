@@ -3,7 +3,6 @@
 // resample with nearest or bilinear sampling. Owns only its parameter record.
 
 #include "effects/effect.h"
-#include "runtime/memory.h"
 #include "effects/pixel.h"
 
 #include <cstdlib>
@@ -274,8 +273,11 @@ static void copy_scaled(const copy_data *d)
 
     // Five words per column: x0, x1, fx and two rows sampled across.
     uint32_t stack[5 * copy_stack_columns];
-    uint32_t *words =
-        w <= copy_stack_columns ? stack : allocated(static_cast<uint32_t *>(malloc(5 * sizeof(uint32_t) * w)));
+    uint32_t *words = w <= copy_stack_columns ? stack : static_cast<uint32_t *>(malloc(5 * sizeof(uint32_t) * w));
+    if (!words) {
+        effect_allocationfailed = true;
+        return;
+    }
     const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w), words + 2 * w, 0};
     copy_row_cache cache = {{words + 3 * w, words + 4 * w}, {-1, -1}};
     const int32_t lastx = src->width - 1, lasty = src->height - 1;
@@ -339,7 +341,7 @@ void copy_new(effect *e)
     e->params = nullptr;
     e->create = copy_new;
     e->destroy = copy_free;
-    e->data = allocated(calloc(1, sizeof(copy_data)));
+    e->data = calloc(1, sizeof(copy_data));
 }
 
 void copy_run(void *data, int32_t)

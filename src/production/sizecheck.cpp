@@ -166,12 +166,3 @@ bool production_findsizeviolation(buffer *const *pics, sizeviolation *v)
     v->message[0] = '\0';
     return true;
 }
-
-void production_checksizes()
-{
-    sizeviolation v;
-    if (production_findsizeviolation(pictures, &v))
-        return;
-    fputs(v.message, stderr);
-    exit(1);
-}

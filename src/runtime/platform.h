@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "buffer/buffer.h"
+#include "production/loader.h"
 
 // "reference" or "macosx".
 extern const char *const platform_name;
@@ -38,8 +39,9 @@ extern const uint16_t platform_audioformat; // signed 16-bit samples in the orde
 
 // --- Data files --------------------------------------------------------------------------------
 
-constexpr size_t platform_path_size = 1024;
-constexpr int32_t platform_max_places = 2;
+// The picture loader's limits, which every data file keeps to.
+constexpr size_t platform_path_size = loader_path_size;
+constexpr int32_t platform_max_places = loader_max_places;
 
 // Fills paths with the places a data file is looked for, in order; returns how many.
 int32_t platform_data_places(const char *name, char (*paths)[platform_path_size]);
