@@ -27,6 +27,7 @@
 #include "music/mp3.h"
 #include "production/production.h"
 #include "runtime/main.h"
+#include "runtime/platform.h"
 #include "scenes/scene.h"
 
 namespace {
@@ -152,6 +153,42 @@ TEST(Allocation, StartupFailuresEndWithOneLine)
                     (line.rfind("Couldn't load data/", 0) == 0 && line.find('\n') == line.size() - 1))
             << r.err;
     }
+}
+
+// The production's own start-up hands each failure back instead of ending the program: the
+// tables and the render buffer as memory, a picture being read as that picture; what was made
+// is released by production_shutdown (the sanitizer build checks for leaks).
+TEST(Allocation, StartupReturnsEachFailure)
+{
+    temp_dir dir;
+    copy_kit(dir.path, false);
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    startupfailure failure;
+    const int64_t total = count_allocations([&] { EXPECT_TRUE(production_startup(platform_data_places, &failure)); });
+    production_shutdown();
+    ASSERT_GT(total, 0);
+    struct pick {
+        int64_t n;
+        bool memory; // only memory can have failed: the tables before loading, the render buffer after
+    };
+    std::vector<pick> picks = {{1, true}, {2, true}, {3, true}, {total, true}};
+    constexpr int64_t spread = 16; // calls between, any of them a picture's or a table's
+    for (int64_t k = 1; k < spread; k++)
+        picks.push_back({3 + (total - 3) * k / spread, false});
+    for (const pick &p : picks) {
+        SCOPED_TRACE(p.n);
+        fail_at = allocations + p.n;
+        const bool ready = production_startup(platform_data_places, &failure);
+        fail_at = -1;
+        EXPECT_FALSE(ready);
+        EXPECT_NE(failure.outofmemory, failure.unloaded >= 0);
+        EXPECT_TRUE(failure.outofmemory || !p.memory);
+        EXPECT_EQ(failure.misfit.picture, -1);
+        production_shutdown();
+        EXPECT_EQ(pictures, nullptr);
+    }
+    std::filesystem::current_path(cwd);
 }
 
 // Playback: each scene's effects, records, masks and list nodes as the timeline builds them,
