@@ -7,7 +7,6 @@
 #include "production/sizecheck.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "production/production.h"
 
