@@ -271,7 +271,8 @@ static void copy_scaled(const copy_data *d)
     const bool smooth = d->smooth != 0;
     const bool same = src->pixels == dst->pixels;
 
-    // Five words per column: x0, x1, fx and two rows sampled across.
+    // Five words per column: x0, x1, fx and two rows sampled across. Wider copies allocate them
+    // for the call; without that memory nothing is drawn and the failure is recorded.
     uint32_t stack[5 * copy_stack_columns];
     uint32_t *words = w <= copy_stack_columns ? stack : static_cast<uint32_t *>(malloc(5 * sizeof(uint32_t) * w));
     if (!words) {
