@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "runtime/main.h"
+#include "runtime/platform.h"
 
 namespace {
 
 using bench_clock = std::chrono::steady_clock;
 
-constexpr int32_t step_ms = 40;       // the offline program's frame step
 constexpr size_t frame_bytes = static_cast<size_t>(screenwidth) * screenheight * sizeof(uint32_t);
 constexpr int32_t floor_samples = 301; // memcpy timings per floor measurement
 constexpr int32_t default_passes = 9;
@@ -148,7 +148,7 @@ void play(unsigned seed, std::vector<frame> &frames, std::vector<call> &calls)
     timelinepos = 0;
     quit = 0;
     srand(seed);
-    const frameplayer player = {step_ms, false, nullptr, nullptr, false, timed_walk};
+    const frameplayer player = {reference_offline_step_ms, false, nullptr, nullptr, false, timed_walk};
     while (!quit) {
         frame_calls.clear();
         auto t0 = bench_clock::now();
@@ -238,7 +238,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    production_startup();
+    program_startup();
     std::vector<uint32_t> screen(static_cast<size_t>(screenwidth) * screenheight, 0);
     screenbuffer = {screen.data(), screenwidth, screenheight};
 

@@ -30,6 +30,7 @@
 
 #include "production/loader.h"
 #include "runtime/main.h"
+#include "runtime/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,6 @@ namespace {
 using bench_clock = std::chrono::steady_clock;
 
 constexpr int32_t default_runs = 7;
-constexpr int32_t step_ms = 40;              // the offline program's frame step
 constexpr int32_t child_poll_ms = 100;       // how often the wait for a frame checks the child
 constexpr int32_t child_limit_ms = 60000;    // a program that shows nothing by then has failed
 constexpr size_t event_buffer_size = 4096;   // bytes of inotify events read at once
@@ -181,9 +181,9 @@ double time_first_frame()
 {
     std::vector<uint32_t> screen(static_cast<size_t>(screenwidth) * screenheight, 0);
     auto t0 = bench_clock::now();
-    production_startup();
+    program_startup();
     screenbuffer = {screen.data(), screenwidth, screenheight};
-    curtime = step_ms;
+    curtime = reference_offline_step_ms;
     timelinepos = 0;
     quit = 0;
     timeline_walk(timeline, &timelinepos, curtime);

@@ -216,7 +216,7 @@ check "after the offline run neither stdout.txt nor stderr.txt remains" test ! -
 # comes after a frame of its own scene (a timeline row) that drew random numbers, or when three
 # different random sequences do not give the same picture (what a scene draws at random can
 # stay on the screen into the next).
-grep -oE '^[[:space:]]*\{[0-9]+, part_' src/production/VKr-ostrel.cpp | tr -dc '0-9\n' > "$work/scene-starts.txt"
+grep -oE '^[[:space:]]*\{[0-9]+, part_' src/production/descriptor.cpp | tr -dc '0-9\n' > "$work/scene-starts.txt"
 paste -d' ' "$work/linux.sha1" "$work/shim1.sha1" "$work/shim2.sha1" "$work/wine.sha1" "$work/rand-draws.txt" |
   awk -v starts="$work/scene-starts.txt" -v out="$work/rand-frames.txt" -v counts="$work/frame-counts.txt" '
     BEGIN { while ((getline t < starts) > 0) scene_start[++scenes] = t }

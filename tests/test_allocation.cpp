@@ -1,9 +1,10 @@
 // Memory that cannot be had: the program's own allocations (the linker routes those of the
 // project's libraries through the wrappers below) fail one at a time, the Nth call. At start-up
 // and during playback alike the program then ends with one "Couldn't" line and status 1, never
-// going on with a null block; the soundtrack opener refuses the file and leaves its tables
-// usable. Each failing run is a forked copy of this process, so the parent's loaded pictures
-// serve every case.
+// going on with a null block; the layers below the program's entry hand the failure up and
+// leave nothing half-built; the soundtrack opener refuses the file and leaves its tables
+// usable. Each failing run of the program is a forked copy of this process, so the parent's
+// loaded pictures serve every case.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +27,8 @@
 #include "music/mp3.h"
 #include "production/production.h"
 #include "runtime/main.h"
+#include "runtime/platform.h"
+#include "scenes/scene.h"
 
 namespace {
 
@@ -116,7 +120,7 @@ void startup_in(const std::string &dir)
 {
     std::string cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    production_startup();
+    program_startup();
     std::filesystem::current_path(cwd);
 }
 
@@ -151,6 +155,42 @@ TEST(Allocation, StartupFailuresEndWithOneLine)
     }
 }
 
+// The production's own start-up hands each failure back instead of ending the program: the
+// tables and the render buffer as memory, a picture being read as that picture; what was made
+// is released by production_shutdown (the sanitizer build checks for leaks).
+TEST(Allocation, StartupReturnsEachFailure)
+{
+    temp_dir dir;
+    copy_kit(dir.path, false);
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    startupfailure failure;
+    const int64_t total = count_allocations([&] { EXPECT_TRUE(production_startup(platform_data_places, &failure)); });
+    production_shutdown();
+    ASSERT_GT(total, 0);
+    struct pick {
+        int64_t n;
+        bool memory; // only memory can have failed: the tables before loading, the render buffer after
+    };
+    std::vector<pick> picks = {{1, true}, {2, true}, {3, true}, {total, true}};
+    constexpr int64_t spread = 16; // calls between, any of them a picture's or a table's
+    for (int64_t k = 1; k < spread; k++)
+        picks.push_back({3 + (total - 3) * k / spread, false});
+    for (const pick &p : picks) {
+        SCOPED_TRACE(p.n);
+        fail_at = allocations + p.n;
+        const bool ready = production_startup(platform_data_places, &failure);
+        fail_at = -1;
+        EXPECT_FALSE(ready);
+        EXPECT_NE(failure.outofmemory, failure.unloaded >= 0);
+        EXPECT_TRUE(failure.outofmemory || !p.memory);
+        EXPECT_EQ(failure.misfit.picture, -1);
+        production_shutdown();
+        EXPECT_EQ(pictures, nullptr);
+    }
+    std::filesystem::current_path(cwd);
+}
+
 // Playback: each scene's effects, records, masks and list nodes as the timeline builds them,
 // then the first frame's working memory of its effects (blurs, wide scaled copies).
 TEST(Allocation, PlaybackFailuresEndWithOneLine)
@@ -175,10 +215,13 @@ TEST(Allocation, PlaybackFailuresEndWithOneLine)
         ASSERT_GT(build, 0);
         for (int64_t n = 1; n <= build + frame; n++) {
             SCOPED_TRACE(n);
+            // The program's own frame: the scene switch at its row, then the effect walk.
             forked_result r = run_failing(n, [&] {
                 srand(seed);
-                scene.function();
-                effectlist_run(effectlist, frame_time);
+                timelinepos = row;
+                curtime = scene.time;
+                const frameplayer player = {frame_time - scene.time, false, nullptr, nullptr, false, effectlist_run};
+                frame_run(&player);
             });
             EXPECT_EQ(r.status, 1) << r.err;
             EXPECT_EQ(r.err, "Couldn't allocate memory\n");
@@ -188,6 +231,45 @@ TEST(Allocation, PlaybackFailuresEndWithOneLine)
     EXPECT_GT(cases, 0);
     production_shutdown();
     screenbuffer = buffer{};
+}
+
+// A scene's effect whose effect record, parameter record or list node cannot be had is left
+// out whole: the list stays as it was, nothing leaks (the sanitizer build checks), the failure
+// is recorded, and the scene gets a zeroed record that no effect owns. After that the scene's
+// later effects and masks allocate nothing.
+TEST(Allocation, EffectThatCannotBeBuiltIsLeftOutWhole)
+{
+    scene_begin();
+    buffer picture = {};
+    copy_data *kept = scene_add<copy_data>(copy_new, nullptr);
+    kept->alpha = 7;
+    effectlistentry *const before = effectlist;
+    constexpr int64_t effect_allocations = 3; // the effect, its parameter record, its list node
+    for (int64_t n = 1; n <= effect_allocations; n++) {
+        SCOPED_TRACE(n);
+        fail_at = allocations + n;
+        copy_data *d = scene_add<copy_data>(copy_new, nullptr);
+        fail_at = -1;
+        EXPECT_TRUE(effect_allocationfailed);
+        EXPECT_EQ(effectlist, before);
+        EXPECT_EQ(before->next, nullptr);
+        ASSERT_NE(d, kept);
+        const copy_data zero{};
+        EXPECT_EQ(memcmp(d, &zero, sizeof zero), 0);
+        // Written as a scene would; the next failure hands it out zeroed again.
+        d->alpha = 255;
+        d->src = d->dst = &picture;
+        EXPECT_EQ(count_allocations([] { scene_add<stripes_data>(verticalstripes_new, nullptr); }), 0);
+        EXPECT_EQ(count_allocations([] { EXPECT_EQ(scene_mask(8), nullptr); }), 0);
+        effect_allocationfailed = false;
+    }
+    fail_at = allocations + 1;
+    EXPECT_EQ(scene_mask(8), nullptr);
+    fail_at = -1;
+    EXPECT_TRUE(effect_allocationfailed);
+    effect_allocationfailed = false;
+    EXPECT_EQ(kept->alpha, 7);
+    scene_begin();
 }
 
 // The soundtrack opener: a failing table, file image or decode buffer refuses the file (the

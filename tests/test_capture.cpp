@@ -24,13 +24,14 @@
 #include "music/mp3.h"
 #include "production/production.h"
 #include "process.h"
+#include "runtime/platform.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int32_t step_ms = 40;               // offline frame n shows picture time 40 (n + 1) ms
+constexpr int32_t step_ms = reference_offline_step_ms; // offline frame n shows picture time 40 (n + 1) ms
 constexpr int32_t width = 400, height = 300;  // the demo's picture
 constexpr int32_t sample_rate = 44100;        // sample frames per second
 constexpr int32_t device_bytes = 16384;       // the audio device buffer the program opens

@@ -49,10 +49,10 @@ void write_picture(const std::string &path, int32_t i)
 // test sets before loading.
 std::string places_root;
 
-int32_t two_places(const char *name, char (*paths)[platform_path_size])
+int32_t two_places(const char *name, char (*paths)[loader_path_size])
 {
-    snprintf(paths[0], platform_path_size, "%s/first/%s", places_root.c_str(), name);
-    snprintf(paths[1], platform_path_size, "%s/second/%s", places_root.c_str(), name);
+    snprintf(paths[0], loader_path_size, "%s/first/%s", places_root.c_str(), name);
+    snprintf(paths[1], loader_path_size, "%s/second/%s", places_root.c_str(), name);
     return 2;
 }
 

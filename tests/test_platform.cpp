@@ -26,6 +26,7 @@
 #include "kitfolder.h"
 #include "process.h"
 #include "production/production.h"
+#include "runtime/main.h"
 #include "runtime/platform.h"
 #include "runtime/timevalue.h"
 
@@ -156,7 +157,7 @@ TEST(Platform, BuildFollowsItsColumnOfTheDifferences)
         // Samples in the machine's own order on the Mac; the reference asks for little-endian.
         {"sample format", {AUDIO_S16LSB, AUDIO_S16SYS}, platform_audioformat},
         {"offline step, ms", {40, 20}, static_cast<uint32_t>(platform_offline_step_ms)},
-        {"scaled copy keeps the fraction", {0, 1}, platform_copy_keeps_fraction ? 1u : 0u},
+        {"scaled copy keeps the fraction", {0, 1}, copy_keeps_fraction ? 1u : 0u},
     };
     for (const point &p : points) {
         SCOPED_TRACE(p.name);
@@ -431,7 +432,7 @@ TEST(Platform, FileInBothPlacesComesFromItsFirstPlace)
     const std::string cwd = fs::current_path();
     setenv("VKR_SHARED_FOLDER", shared.c_str(), 1);
     fs::current_path(dir.path);
-    production_startup();
+    program_startup();
     fs::current_path(cwd);
     unsetenv("VKR_SHARED_FOLDER");
     ASSERT_EQ(pictures[0]->width, w);

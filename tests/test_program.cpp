@@ -159,7 +159,7 @@ TEST(Program, OfflineFramesCoverTheWholeDemo)
     // Draw the same frames in this process.
     std::string cwd = fs::current_path();
     fs::current_path(dir.path);
-    production_startup();
+    program_startup();
     fs::current_path(cwd);
     std::vector<uint32_t> screen(400 * 300, 0);
     screenbuffer = {screen.data(), screenwidth, screenheight};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "production/production.h"
 #include "production/sizecheck.h"
 #include "runtime/main.h"
+#include "runtime/platform.h"
 
 namespace {
 
@@ -204,15 +206,31 @@ TEST(SizeCheck, ReportsTheFirstMisfitInPictureOrder)
     EXPECT_EQ(v.picture, PIC_FACTORY1_JPG);
 }
 
-TEST(SizeCheckDeathTest, ExitsWithStatusOneAndTheLine)
+// Start-up returns the misfit with its line; the program's start-up prints the line and ends
+// with status 1.
+TEST(SizeCheckDeathTest, StartupRefusesAMisfitWithStatusOneAndTheLine)
 {
-    sizes_fixture f;
-    f.resize(PIC_LAPINKULTA_JPG, 1158, 300);
-    buffer **saved = pictures;
-    pictures = f.pointers;
-    EXPECT_EXIT(production_checksizes(), ::testing::ExitedWithCode(1),
+    const char *const line = "Couldn't use data/lapinkulta.jpg: it is 1158x300, the demo needs at least 1159x300\n";
+    temp_dir dir;
+    copy_kit(dir.path, false);
+    buffer *picture = buffer_new(1158, 300);
+    ASSERT_NE(picture, nullptr);
+    std::fill(picture->pixels, picture->pixels + 1158 * 300, 0xff808080u);
+    ASSERT_EQ(datakit_save(picture, (dir.path + "/data/lapinkulta.jpg").c_str()), 0);
+    buffer_free(picture);
+
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    startupfailure failure;
+    EXPECT_FALSE(production_startup(platform_data_places, &failure));
+    production_shutdown();
+    EXPECT_FALSE(failure.outofmemory);
+    EXPECT_EQ(failure.unloaded, -1);
+    EXPECT_EQ(failure.misfit.picture, PIC_LAPINKULTA_JPG);
+    EXPECT_STREQ(failure.misfit.message, line);
+    EXPECT_EXIT(program_startup(), ::testing::ExitedWithCode(1),
                 "^Couldn't use data/lapinkulta\\.jpg: it is 1158x300, the demo needs at least 1159x300\n$");
-    pictures = saved;
+    std::filesystem::current_path(cwd);
 }
 
 // Pictures larger, or of another shape, than the kit's wherever the check only asks for a
@@ -263,7 +281,7 @@ TEST(SizeCheck, RelaxedSizesPlayTheWholeDemo)
 
     const std::string cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path);
-    production_startup();
+    program_startup();
     std::filesystem::current_path(cwd);
     EXPECT_EQ(pictures[PIC_LAPTOP1_JPG]->width, 640);
     std::vector<uint32_t> screen(static_cast<size_t>(screenwidth) * screenheight, 0);
@@ -272,14 +290,14 @@ TEST(SizeCheck, RelaxedSizesPlayTheWholeDemo)
     quit = 0;
     timelinepos = 0;
     srand(1);
-    constexpr int32_t step_ms = 40;          // the offline program's step
     constexpr int32_t last_frame_ms = 184400; // the first frame time past the demo's end
-    for (curtime = step_ms; !quit && curtime <= last_frame_ms; curtime += step_ms) {
+    for (curtime = reference_offline_step_ms; !quit && curtime <= last_frame_ms;
+         curtime += reference_offline_step_ms) {
         timeline_walk(timeline, &timelinepos, curtime);
         effectlist_run(effectlist, curtime);
     }
     EXPECT_EQ(quit, 1);
-    EXPECT_EQ(curtime, last_frame_ms + step_ms);
+    EXPECT_EQ(curtime, last_frame_ms + reference_offline_step_ms);
     production_shutdown();
     screenbuffer = buffer{};
     curtime = 0;

@@ -2,7 +2,6 @@
 // in place. Owns only its parameter record; no allocation while drawing.
 
 #include "effects/effect.h"
-#include "runtime/memory.h"
 #include "effects/pixel.h"
 
 #include <cstdlib>
@@ -13,7 +12,7 @@ void add_new(effect *e)
     e->params = nullptr;
     e->create = add_new;
     e->destroy = add_free;
-    e->data = allocated(calloc(1, sizeof(add_data)));
+    e->data = calloc(1, sizeof(add_data));
 }
 
 // Adds q to every pixel of a width x height area whose rows are stride words apart.

@@ -3,9 +3,7 @@
 // resample with nearest or bilinear sampling. Owns only its parameter record.
 
 #include "effects/effect.h"
-#include "runtime/memory.h"
 #include "effects/pixel.h"
-#include "runtime/platform.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -240,11 +238,11 @@ static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t
 constexpr int32_t copy_stack_columns = 1024;
 
 // The source size left for the part of a scaled copy that a cut from size to cut destination
-// pixels keeps: in proportion, to whole pixels unless the platform keeps the fraction.
+// pixels keeps: in proportion, to whole pixels unless the build keeps the fraction.
 static double reduced_source_size(double size, int32_t cut, int32_t full)
 {
     const double reduced = size * (static_cast<double>(cut) / full);
-    return platform_copy_keeps_fraction ? reduced : static_cast<int32_t>(reduced);
+    return copy_keeps_fraction ? reduced : static_cast<int32_t>(reduced);
 }
 
 // Resampling copy. Right and bottom overhangs shrink the source size in proportion; a negative
@@ -273,10 +271,14 @@ static void copy_scaled(const copy_data *d)
     const bool smooth = d->smooth != 0;
     const bool same = src->pixels == dst->pixels;
 
-    // Five words per column: x0, x1, fx and two rows sampled across.
+    // Five words per column: x0, x1, fx and two rows sampled across. Wider copies allocate them
+    // for the call; without that memory nothing is drawn and the failure is recorded.
     uint32_t stack[5 * copy_stack_columns];
-    uint32_t *words =
-        w <= copy_stack_columns ? stack : allocated(static_cast<uint32_t *>(malloc(5 * sizeof(uint32_t) * w)));
+    uint32_t *words = w <= copy_stack_columns ? stack : static_cast<uint32_t *>(malloc(5 * sizeof(uint32_t) * w));
+    if (!words) {
+        effect_allocationfailed = true;
+        return;
+    }
     const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w), words + 2 * w, 0};
     copy_row_cache cache = {{words + 3 * w, words + 4 * w}, {-1, -1}};
     const int32_t lastx = src->width - 1, lasty = src->height - 1;
@@ -340,7 +342,7 @@ void copy_new(effect *e)
     e->params = nullptr;
     e->create = copy_new;
     e->destroy = copy_free;
-    e->data = allocated(calloc(1, sizeof(copy_data)));
+    e->data = calloc(1, sizeof(copy_data));
 }
 
 void copy_run(void *data, int32_t)

@@ -3,14 +3,22 @@
 
 #include "effects/effect.h"
 
-#include "runtime/memory.h"
-
 #include <cstdlib>
+
+effectlistentry *effectlist = nullptr;
+bool effect_allocationfailed = false;
 
 effect *effect_new(effect_create create, effect_func params)
 {
-    effect *e = allocated(static_cast<effect *>(calloc(1, sizeof(effect))));
+    effect *e = static_cast<effect *>(calloc(1, sizeof(effect)));
+    if (!e)
+        return nullptr;
     create(e);
+    if (!e->data) {
+        // The kind's record could not be had; the constructor allocated nothing else.
+        free(e);
+        return nullptr;
+    }
     // The constructor clears params, so it is stored afterwards.
     e->params = params;
     return e;
@@ -27,7 +35,9 @@ void effect_free(effect *e)
 
 effectlistentry *effectlistentry_new(effect *e, effectlistentry *next)
 {
-    effectlistentry *node = allocated(static_cast<effectlistentry *>(calloc(1, sizeof(effectlistentry))));
+    effectlistentry *node = static_cast<effectlistentry *>(calloc(1, sizeof(effectlistentry)));
+    if (!node)
+        return nullptr;
     node->effect = e;
     node->next = next;
     return node;

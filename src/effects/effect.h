@@ -10,7 +10,8 @@ struct effect;
 
 // Render and parameter functions both take the kind's parameter record and the frame's time (ms).
 typedef void (*effect_func)(void *data, int32_t time);
-// A kind's constructor fills an effect; its free function releases what the kind allocated.
+// A kind's constructor fills an effect, leaving data null when its parameter record cannot be
+// allocated; its free function releases what the kind allocated.
 typedef void (*effect_create)(effect *e);
 typedef void (*effect_destroy)(effect *e);
 
@@ -67,11 +68,29 @@ struct stripes_data {
     uint8_t *mask; // one byte per column (vertical) or row (horizontal), owned by the effect
 };
 
-// Allocates a zero-filled effect, runs the constructor on it, then stores params.
+// True when a scaled copy cut at the right or bottom edge keeps the fraction of the reduced
+// source size (the Mac OS X build defines VKR_COPY_KEEPS_FRACTION); false when it truncates it
+// to whole pixels (the reference build).
+#ifdef VKR_COPY_KEEPS_FRACTION
+constexpr bool copy_keeps_fraction = true;
+#else
+constexpr bool copy_keeps_fraction = false;
+#endif
+
+// The current scene's chain, or null. The scene that built it owns it.
+extern effectlistentry *effectlist;
+
+// Set when memory that a scene's chain or an effect's drawing needed could not be had; what
+// needed it was left out. The program's entry checks it after each scene function and each
+// effect walk and then ends with "Couldn't allocate memory".
+extern bool effect_allocationfailed;
+
+// Allocates a zero-filled effect, runs the constructor on it, then stores params. Returns null,
+// having freed what it made, when the effect or its parameter record cannot be allocated.
 effect *effect_new(effect_create create, effect_func params);
 // Calls the effect's destroy, then releases the record; null does nothing.
 void effect_free(effect *e);
-// Allocates a node holding e in front of next.
+// Allocates a node holding e in front of next; null when it cannot be allocated.
 effectlistentry *effectlistentry_new(effect *e, effectlistentry *next);
 // Frees every node of the list with its effect; callers reset their list pointer.
 void effectlist_free(effectlistentry *list);

@@ -1,12 +1,12 @@
 // horizontalblur: box-filters a buffer along its rows into another (or the same) buffer.
-// Owns only its parameter record; each call allocates its working storage and frees it.
+// Owns only its parameter record; each call allocates its working storage and frees it (and
+// draws nothing, setting effect_allocationfailed, when that storage cannot be had).
 // Rows are filtered side by side, one vector lane each (sixteen with AVX-512, else eight):
 // their pixels are interleaved into one line, extended at both ends by copies of the end
 // pixels, so that every window is a plain run of that line.
 
 #include "effects/blur.h"
 #include "effects/effect.h"
-#include "runtime/memory.h"
 #include "effects/pixel.h"
 
 #include <cstdlib>
@@ -259,8 +259,11 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     const int32_t w = d->dst->width, h = d->dst->height;
-    // Checked as raw memory: the pixel vectors' alignment belongs to the line, not to the check.
-    pixels *line = static_cast<pixels *>(allocated(malloc(static_cast<size_t>(w + d->size) * sizeof(pixels))));
+    pixels *line = static_cast<pixels *>(malloc(static_cast<size_t>(w + d->size) * sizeof(pixels)));
+    if (!line) {
+        effect_allocationfailed = true;
+        return;
+    }
     for (int32_t y = 0; y < h; y += rows)
         horizontalblur_group<rows>(d->src, d->dst, y, h - y < rows ? h - y : rows, d->size, line);
     free(line);
@@ -282,7 +285,7 @@ void horizontalblur_new(effect *e)
     e->run = horizontalblur_run;
     e->create = horizontalblur_new;
     e->destroy = horizontalblur_free;
-    e->data = allocated(calloc(1, sizeof(blur_data)));
+    e->data = calloc(1, sizeof(blur_data));
 }
 
 // out(x) = sum of the pixels x - before .. x + after of the row, each clamped to it, / size.

@@ -2,7 +2,6 @@
 // full height. Owns only its parameter record; no allocation while drawing.
 
 #include "effects/effect.h"
-#include "runtime/memory.h"
 
 #include <cstdlib>
 
@@ -12,7 +11,7 @@ void horizontalstretch_new(effect *e)
     e->params = nullptr;
     e->create = horizontalstretch_new;
     e->destroy = horizontalstretch_free;
-    e->data = allocated(calloc(1, sizeof(stretch_data)));
+    e->data = calloc(1, sizeof(stretch_data));
 }
 
 void horizontalstretch_run(void *data, int32_t)

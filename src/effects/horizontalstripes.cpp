@@ -3,7 +3,6 @@
 // Owns its parameter record and the mask; no allocation while drawing.
 
 #include "effects/effect.h"
-#include "runtime/memory.h"
 #include "effects/pixel.h"
 
 #include <cstdlib>
@@ -18,7 +17,7 @@ void horizontalstripes_new(effect *e)
     e->params = nullptr;
     e->create = horizontalstripes_new;
     e->destroy = horizontalstripes_free;
-    e->data = allocated(calloc(1, sizeof(stripes_data)));
+    e->data = calloc(1, sizeof(stripes_data));
 }
 
 // Scales a row of n pixels by weight (m + 1) and makes it opaque.

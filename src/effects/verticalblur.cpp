@@ -1,10 +1,10 @@
 // verticalblur: box-filters a buffer down its columns into another (or the same) buffer.
-// Owns only its parameter record; each call allocates its working storage and frees it.
+// Owns only its parameter record; each call allocates its working storage and frees it (and
+// draws nothing, setting effect_allocationfailed, when that storage cannot be had).
 // All columns advance together, one row at a time, with one running sum per byte of a row.
 
 #include "effects/blur.h"
 #include "effects/effect.h"
-#include "runtime/memory.h"
 #include "effects/pixel.h"
 
 #include <cstdlib>
@@ -74,7 +74,7 @@ void verticalblur_new(effect *e)
     e->run = verticalblur_run;
     e->create = verticalblur_new;
     e->destroy = verticalblur_free;
-    e->data = allocated(calloc(1, sizeof(blur_data)));
+    e->data = calloc(1, sizeof(blur_data));
 }
 
 // out(y) = sum of the rows y - before .. y + after, each clamped to the buffer, / size.
@@ -94,12 +94,17 @@ void verticalblur_run(void *data, int32_t)
     const int32_t after = size / 2, before = (size - 1) / 2;
     const size_t n = static_cast<size_t>(w) * sizeof(uint32_t); // bytes per row, one sum each
     // Float sums, or 16-bit sums in the same block for the smaller sizes.
-    float *sums = allocated(static_cast<float *>(malloc(n * sizeof(float))));
+    float *sums = static_cast<float *>(malloc(n * sizeof(float)));
     // Blurring in place would overwrite rows that are still to be dropped from the window.
-    uint8_t *copy = nullptr;
+    const bool in_place = d->src->pixels == d->dst->pixels;
+    uint8_t *copy = sums && in_place ? static_cast<uint8_t *>(malloc(frame)) : nullptr;
+    if (!sums || (in_place && !copy)) {
+        free(sums);
+        effect_allocationfailed = true;
+        return;
+    }
     const uint8_t *src = reinterpret_cast<const uint8_t *>(d->src->pixels);
-    if (d->src->pixels == d->dst->pixels) {
-        copy = allocated(static_cast<uint8_t *>(malloc(frame)));
+    if (in_place) {
         memcpy(copy, src, frame);
         src = copy;
     }

@@ -2,7 +2,6 @@
 // width. Owns only its parameter record; no allocation while drawing.
 
 #include "effects/effect.h"
-#include "runtime/memory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +12,7 @@ void verticalstretch_new(effect *e)
     e->params = nullptr;
     e->create = verticalstretch_new;
     e->destroy = verticalstretch_free;
-    e->data = allocated(calloc(1, sizeof(stretch_data)));
+    e->data = calloc(1, sizeof(stretch_data));
 }
 
 void verticalstretch_run(void *data, int32_t)

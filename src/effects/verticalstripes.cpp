@@ -3,7 +3,6 @@
 // Owns its parameter record and the mask; no allocation while drawing.
 
 #include "effects/effect.h"
-#include "runtime/memory.h"
 #include "effects/pixel.h"
 
 #include <algorithm>
@@ -31,7 +30,7 @@ void verticalstripes_new(effect *e)
     e->params = nullptr;
     e->create = verticalstripes_new;
     e->destroy = verticalstripes_free;
-    e->data = allocated(calloc(1, sizeof(stripes_data)));
+    e->data = calloc(1, sizeof(stripes_data));
 }
 
 // Applies one chunk of columns to every row. A column's factor word holds its weight w in both

@@ -23,7 +23,7 @@ struct load_job {
 
 buffer *load_first_place(const char *name, loader_places places)
 {
-    char paths[platform_max_places][platform_path_size];
+    char paths[loader_max_places][loader_path_size];
     int32_t n = places(name, paths);
     buffer *buf = nullptr;
     for (int32_t p = 0; p < n && !buf; p++)

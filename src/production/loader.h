@@ -2,14 +2,17 @@
 // tried at its places in order, the first place that loads wins; the caller reports failures.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "buffer/buffer.h"
-#include "runtime/platform.h"
+
+constexpr size_t loader_path_size = 1024; // a place's path, terminator included
+constexpr int32_t loader_max_places = 2;  // places a file is looked for at, at most
 
 // Fills paths with the places a file is looked for, in order; returns how many (at most
-// platform_max_places). platform_data_places is the program's.
-typedef int32_t (*loader_places)(const char *name, char (*paths)[platform_path_size]);
+// loader_max_places). The platform's platform_data_places is the program's.
+typedef int32_t (*loader_places)(const char *name, char (*paths)[loader_path_size]);
 
 // Loads names[0 .. count-1] into out[0 .. count-1] (null where a picture did not load), using
 // every core. Returns -1 when all loaded, else the lowest index that failed: every picture

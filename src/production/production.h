@@ -1,20 +1,26 @@
-// production: the demo's built-in descriptor (sizes, names, soundtrack and picture lists,
-// timeline) and the tables made at start-up. The production owns every picture.
+// production: the demo's built-in descriptor (sizes here; names, soundtrack and picture lists,
+// timeline in descriptor.cpp), the tables made at start-up and their release (startup.cpp), and
+// the timeline's last function (quit.cpp). The production owns every picture.
 #pragma once
 
 #include <cstdint>
 
 #include "buffer/buffer.h"
+#include "production/loader.h"
 #include "production/pictures.h"
+#include "production/sizecheck.h"
 
 constexpr int32_t renderwidth = 400;  // render buffer, pixels
 constexpr int32_t renderheight = 300;
 constexpr int32_t screenwidth = 400;  // video mode and screenbuffer, pixels
 constexpr int32_t screenheight = 300;
 
-// Non-zero selects the offline mode: no audio, fixed time step, every frame to a file.
-// The offline program's entry sets it before SDL_main runs.
-extern int32_t savetodisk;
+// The screen as a buffer over the screen surface's pixels (not owned), screenwidth x
+// screenheight; the runtime points it at the screen before the first frame.
+extern buffer screenbuffer;
+// Non-zero ends the frame loop after the current frame: set by production_quit, and by the
+// runtime on the release of Escape or a quit event.
+extern int32_t quit;
 
 extern const char *const production_name;
 extern const char *const production_window_title;
@@ -33,8 +39,17 @@ extern int32_t npictures;
 extern int32_t *production_mp3_time;   // start of each soundtrack on the music's time line, ms
 extern int32_t *production_mp3_volume; // 256 = unchanged; the audio callback zeroes an ended stream
 
-// Loads every picture from data/ and creates the render buffer; exits with a message on failure.
-void production_startup();
+// What a failed start-up could not do; one of the three is set.
+struct startupfailure {
+    bool outofmemory;      // a table or the render buffer could not be allocated
+    int32_t unloaded;      // the first picture (index) that loaded at none of its places, or -1
+    sizeviolation misfit;  // misfit.picture >= 0: the first picture that breaks a layout
+};
+
+// Loads every picture from its places and creates the render buffer. Returns true when all is
+// ready; otherwise false with what went wrong in *failure, and what was made so far left for
+// production_shutdown.
+bool production_startup(loader_places places, startupfailure *failure);
 // Frees the effect list, every buffer and the soundtrack tables.
 void production_shutdown();
 // The timeline's last function: frees the effect list and ends the frame loop.

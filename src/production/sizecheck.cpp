@@ -7,7 +7,6 @@
 #include "production/sizecheck.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "production/production.h"
 
@@ -165,13 +164,4 @@ bool production_findsizeviolation(buffer *const *pics, sizeviolation *v)
     v->picture = -1;
     v->message[0] = '\0';
     return true;
-}
-
-void production_checksizes()
-{
-    sizeviolation v;
-    if (production_findsizeviolation(pictures, &v))
-        return;
-    fputs(v.message, stderr);
-    exit(1);
 }

@@ -1,5 +1,5 @@
 // sizecheck: the picture sizes the scenes' layouts rely on, and the start-up check that refuses
-// a data/ folder whose pictures break them. Called by production_startup after loading.
+// a data/ folder whose pictures break them. production_startup runs it after loading.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,3 @@ struct sizeviolation {
 // Checks pics[0 .. PIC_COUNT-1] against the size table, pictures in index order. Returns true
 // when every picture fits; otherwise false, with the first picture that does not in *v.
 bool production_findsizeviolation(buffer *const *pics, sizeviolation *v);
-
-// Checks the loaded `pictures`; prints the line and exits with status 1 on the first misfit.
-void production_checksizes();

@@ -1,6 +1,6 @@
 // main: the program — options, start-up order, the frame loop with the timeline and the effect
-// walk, the offline mode and shutdown. Every fatal start-up failure prints one "Couldn't" line
-// and exits with status 1.
+// walk, the offline mode and shutdown. Every fatal failure, at start-up or from the layers below
+// during playback, prints one "Couldn't" line here and exits with status 1.
 
 #include "runtime/main.h"
 
@@ -11,26 +11,26 @@
 #include <SDL.h>
 
 #include "music/mp3.h"
-#include "runtime/memory.h"
 #include "runtime/platform.h"
 
 int32_t curtime = 0;
-int32_t quit = 0;
 int32_t timelinepos = 0;
-effectlistentry *effectlist = nullptr;
 int32_t curframe = 0;
-buffer screenbuffer = {nullptr, 0, 0};
+int32_t savetodisk = 0;
 
 constexpr int audio_frequency = 44100;       // Hz
 constexpr int audio_channels = 2;
 constexpr int audio_samples = 4096;          // sample frames per device buffer
 
-void timeline_walk(const timelinerow *table, int32_t *pos, int32_t time)
+bool timeline_walk(const timelinerow *table, int32_t *pos, int32_t time)
 {
     while (table[*pos].function && time >= table[*pos].time) {
         table[*pos].function();
         (*pos)++;
+        if (effect_allocationfailed)
+            return false;
     }
+    return true;
 }
 
 // True when the surface is 4 bytes per pixel, 0x00RRGGBB, with rows exactly screenwidth apart,
@@ -96,9 +96,37 @@ static SDL_Surface *ownsurface = nullptr;
     exit(1);
 }
 
-void runtime_outofmemory()
+// Memory that cannot be had, at start-up and during playback alike, ends the program, so
+// nothing ever goes on with a null block.
+[[noreturn]] static void outofmemory()
 {
     fputs("Couldn't allocate memory\n", stderr);
+    fail();
+}
+
+// The block p, or the end of the program when its allocation failed.
+template <typename T>
+static T *allocated(T *p)
+{
+    if (!p)
+        outofmemory();
+    return p;
+}
+
+void program_startup()
+{
+    startupfailure failure;
+    if (production_startup(platform_data_places, &failure))
+        return;
+    if (failure.outofmemory)
+        outofmemory();
+    if (failure.unloaded >= 0) {
+        char text[2 * platform_path_size];
+        platform_data_places_text(picture_filenames[failure.unloaded], text, sizeof text);
+        fprintf(stderr, "Couldn't load %s\n", text);
+    } else {
+        fputs(failure.misfit.message, stderr);
+    }
     fail();
 }
 
@@ -140,7 +168,7 @@ bool program_open(int argc, char *argv[])
             fprintf(stderr, "Unsupported command line argument %s\n", argv[i]);
     }
 
-    production_startup();
+    program_startup();
 
 #ifndef _WIN32
     // Let sdl12-compat's flip wait for the display: no tearing, no core spinning. The user may
@@ -217,8 +245,11 @@ void frame_run(const frameplayer *player)
     else
         curtime = platform_curtime();
 
-    timeline_walk(timeline, &timelinepos, curtime);
+    if (!timeline_walk(timeline, &timelinepos, curtime))
+        outofmemory();
     player->walk(effectlist, curtime);
+    if (effect_allocationfailed)
+        outofmemory();
 
     if (player->save) {
         platform_save_frame(&screenbuffer, curframe);

@@ -1,5 +1,8 @@
-// main: the frame loop's globals and the program's main function.
-// The main thread owns all of them; the time base lives with the platform (runtime/platform.h).
+// main: the frame loop's globals and the program's main function, the top of the program: the
+// layers below return their failures, and the program ends here with the message and status.
+// The main thread owns all of the globals; the time base lives with the platform
+// (runtime/platform.h); the screen buffer, the quit flag (production) and the effect list
+// (effects) live with the layers that use them.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +12,11 @@
 #include "production/production.h"
 
 extern int32_t curtime;                 // this frame's time since the time base, ms
-extern int32_t quit;                    // non-zero ends the loop after the current frame
 extern int32_t timelinepos;             // next timeline row to run; only grows
-extern effectlistentry *effectlist;     // the current scene's chain, or null
 extern int32_t curframe;                // number of the next offline frame file
-extern buffer screenbuffer;             // the screen as a buffer (not owned)
+// Non-zero selects the offline mode: no audio, fixed time step, every frame to a file.
+// The offline program's entry sets it before SDL_main runs.
+extern int32_t savetodisk;
 
 struct SDL_Surface;
 
@@ -29,12 +32,18 @@ struct frameplayer {
 };
 
 // Runs every row of table from *pos on whose time has come (time >= row time), in order,
-// advancing *pos past each; stops for good at the null terminator.
-void timeline_walk(const timelinerow *table, int32_t *pos, int32_t time);
+// advancing *pos past each; stops for good at the null terminator. Returns false, at once, when
+// a row's function could not get the memory its scene needed (effect_allocationfailed).
+bool timeline_walk(const timelinerow *table, int32_t *pos, int32_t time);
 
 // One frame: its time, the timeline walk, the effect walk, the frame file, the flip and the
-// pending events (release of Escape or a quit event sets quit).
+// pending events (release of Escape or a quit event sets quit). Memory that the scene or the
+// effects could not have ends the program before the frame is saved or shown.
 void frame_run(const frameplayer *player);
+
+// The production's start-up from the platform's data places; a failure prints its one
+// "Couldn't" line and ends the program with status 1.
+void program_startup();
 
 // The program's halves, for a host that cannot block (the web page): program_open reads the
 // options and does the start-up up to the wait for a click; it returns whether the click was
@@ -44,6 +53,7 @@ bool program_open(int argc, char *argv[]);
 void program_play(frameplayer *player);
 void program_close();
 
-// The program: options, start-up, frame loop, shutdown. Returns 0; start-up failures exit 1.
+// The program: options, start-up, frame loop, shutdown. Returns 0; start-up failures and memory
+// that cannot be had end it with status 1.
 // C linkage, as SDL's entry (SDLmain on Windows) calls it.
 extern "C" int SDL_main(int argc, char *argv[]);

@@ -2,7 +2,8 @@
 // build (platform_reference.cpp: the Windows behaviour, millisecond clock, PNM frames) and the
 // Mac OS X build (platform_macosx.cpp: microsecond clock, shared data folder, PNG frames) each
 // implement it; CMake's VKR_PLATFORM picks one. On Windows the reference build's entry and clock
-// come from platform_windows.cpp. Nothing else in the program tells the builds apart.
+// come from platform_windows.cpp. Nothing else in the program tells the builds apart but the
+// copy effect's edge rule, a build-time constant of the effects (effects/effect.h).
 #pragma once
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 #include "buffer/buffer.h"
+#include "production/loader.h"
 
 // "reference" or "macosx".
 extern const char *const platform_name;
@@ -37,8 +39,9 @@ extern const uint16_t platform_audioformat; // signed 16-bit samples in the orde
 
 // --- Data files --------------------------------------------------------------------------------
 
-constexpr size_t platform_path_size = 1024;
-constexpr int32_t platform_max_places = 2;
+// The picture loader's limits, which every data file keeps to.
+constexpr size_t platform_path_size = loader_path_size;
+constexpr int32_t platform_max_places = loader_max_places;
 
 // Fills paths with the places a data file is looked for, in order; returns how many.
 int32_t platform_data_places(const char *name, char (*paths)[platform_path_size]);
@@ -47,7 +50,11 @@ void platform_data_places_text(const char *name, char *text, size_t size);
 
 // --- Offline mode ------------------------------------------------------------------------------
 
-extern const int32_t platform_offline_step_ms; // picture time per frame
+// The reference build's picture time per offline frame, ms: its offline frame n shows picture
+// time (n + 1) times this. The tools, benchmarks and tests that read or imitate those frames use
+// it in every build.
+constexpr int32_t reference_offline_step_ms = 40;
+extern const int32_t platform_offline_step_ms; // this build's picture time per offline frame
 
 // Writes the screen as offline frame number frame (0 for the first), named, announced and in
 // the format of the build.
@@ -61,9 +68,3 @@ int32_t platform_ticks();
 // The clock reading that is picture time zero, ms. The main thread writes it before audio
 // starts and reads it every frame; the audio callback writes it once.
 extern std::atomic<int32_t> starttc;
-
-// --- Effects -----------------------------------------------------------------------------------
-
-// True when a scaled copy cut at the right or bottom edge keeps the fraction of the reduced
-// source size; false when it truncates it to whole pixels.
-extern const bool platform_copy_keeps_fraction;

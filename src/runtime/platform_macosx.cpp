@@ -1,8 +1,8 @@
 // platform_macosx: the Mac OS X application's behaviour — a microsecond time base from
 // gettimeofday, full screen double-buffered by default, samples in the machine's order, data
 // from the shared demo folder before data/, 20 ms offline steps written as announced PNG frames
-// numbered from 4114, scaled copies that keep fractional source sizes, and the application
-// shell's handling of a Finder start.
+// numbered from 4114, and the application shell's handling of a Finder start. (Its scaled copies
+// keep fractional source sizes: a build-time constant of the effects, effects/effect.h.)
 
 #include "runtime/platform.h"
 
@@ -29,7 +29,6 @@ const char *const platform_name = "macosx";
 const uint32_t platform_videoflags = SDL_FULLSCREEN | SDL_DOUBLEBUF;
 const uint16_t platform_audioformat = AUDIO_S16SYS;
 const int32_t platform_offline_step_ms = 20;
-const bool platform_copy_keeps_fraction = true;
 
 constexpr int32_t first_frame_number = 4114;
 constexpr size_t frame_name_size = 16;        // "%.5d.png" of any int32_t, and its terminator

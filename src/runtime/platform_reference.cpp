@@ -1,7 +1,7 @@
 // platform_reference: the reference (Windows) behaviour — a millisecond time base, full-screen
 // default, little-endian samples, data from data/, 40 ms offline steps written as numbered PNM
-// frames, and scaled copies cut to whole pixels. On POSIX systems the clock is the monotonic
-// clock and the entry runs SDL_main directly; on Windows both come from platform_windows.cpp.
+// frames. On POSIX systems the clock is the monotonic clock and the entry runs SDL_main
+// directly; on Windows both come from platform_windows.cpp.
 
 #include "runtime/platform.h"
 
@@ -17,8 +17,7 @@ std::atomic<int32_t> starttc{0};
 const char *const platform_name = "reference";
 const uint32_t platform_videoflags = SDL_FULLSCREEN;
 const uint16_t platform_audioformat = AUDIO_S16LSB;
-const int32_t platform_offline_step_ms = 40;
-const bool platform_copy_keeps_fraction = false;
+const int32_t platform_offline_step_ms = reference_offline_step_ms;
 
 constexpr int32_t sound_bytes_per_10ms = 1764; // 176.4 bytes per millisecond at 44100 Hz, stereo
 constexpr int32_t ms_per_10ms = 10;

@@ -128,7 +128,8 @@ void part_03()
     stripes->width = render->width;
     stripes->height = render->height;
     stripes->mask = scene_mask(stripes->width);
-    std::fill(stripes->mask, stripes->mask + stripes->width, mask_full);
+    if (stripes->mask)
+        std::fill(stripes->mask, stripes->mask + stripes->width, mask_full);
 
     // A render-buffer-sized window of the wider photo; replace mode, so alpha darkens it.
     copy_data *photo = scene_add<copy_data>(copy_new, params_03_copy_shipyard);

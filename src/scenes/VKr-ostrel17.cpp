@@ -264,7 +264,8 @@ void part_17()
     bands->width = renderbuffer()->width;
     bands->height = renderbuffer()->height;
     bands->mask = scene_mask(bands->height);
-    std::fill(bands->mask, bands->mask + bands->height, 255);
+    if (bands->mask)
+        std::fill(bands->mask, bands->mask + bands->height, 255);
 
     add_copy(params_17_copy_binary2, PIC_BINARY_PNG, 7, 217, 127);
     add_copy(params_17_copy_binary1, PIC_BINARY_PNG, 7, 217, 127);

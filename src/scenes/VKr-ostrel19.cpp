@@ -181,7 +181,8 @@ void part_19()
     edges->width = render->width;
     edges->height = render->height;
     edges->mask = scene_mask(edges->width);
-    std::fill(edges->mask, edges->mask + edges->width, 255);
+    if (edges->mask)
+        std::fill(edges->mask, edges->mask + edges->width, 255);
 
     scene_add_picture(PIC_PHONEBOX_PNG, params_19_copy_box, screen, 133, 5)->alpha = 255;
 

@@ -281,7 +281,8 @@ void part_25()
     shade->width = screen->width;
     shade->height = screen->height;
     shade->mask = scene_mask(shade->width);
-    std::fill(shade->mask + window_width, shade->mask + shade->width, dim);
+    if (shade->mask)
+        std::fill(shade->mask + window_width, shade->mask + shade->width, dim);
 
     blur_data *blur = scene_add<blur_data>(horizontalblur_new, params_25_horizontalblur);
     blur->src = pictures[PIC_FUEL1_JPG];

@@ -179,7 +179,8 @@ void part_27()
     lines->width = screen->width;
     lines->height = screen->height;
     lines->mask = scene_mask(lines->height);
-    std::fill(lines->mask, lines->mask + lines->height, 255);
+    if (lines->mask)
+        std::fill(lines->mask, lines->mask + lines->height, 255);
 
     add_word(params_27_copy_mind, PIC_MIND_PNG, 225, 213);
     add_word(params_27_copy_ofthe, PIC_OFTHE_PNG, 172, 205);
@@ -221,7 +222,7 @@ void part_27()
     bands->width = render->width;
     bands->height = render->height;
     bands->mask = scene_mask(bands->height);
-    for (int32_t i = 0; i < bands->height; i++)
+    for (int32_t i = 0; bands->mask && i < bands->height; i++)
         bands->mask[i] = band(i * scene_pi / bands->height);
 
     copy_data *zoom = scene_add<copy_data>(copy_new, params_27_zoom);

@@ -7,8 +7,6 @@
 
 #include "effects/effect.h"
 #include "production/production.h"
-#include "runtime/main.h"
-#include "runtime/memory.h"
 
 constexpr double scene_pi = 3.141592653589793;
 
@@ -22,18 +20,33 @@ inline void scene_begin()
 }
 
 // Creates an effect of a kind, puts it at the head of the list and returns its parameter record.
+// When memory cannot be had (now or earlier in the scene) it records the failure and returns a
+// zeroed scratch record that belongs to no effect, so the rest of the scene runs harmlessly
+// before the program ends.
 template <typename T>
 T *scene_add(effect_create create, effect_func params)
 {
-    effect *e = effect_new(create, params);
-    effectlist = effectlistentry_new(e, effectlist);
+    effect *e = effect_allocationfailed ? nullptr : effect_new(create, params);
+    effectlistentry *node = e ? effectlistentry_new(e, effectlist) : nullptr;
+    if (!node) {
+        effect_free(e);
+        effect_allocationfailed = true;
+        static T scratch;
+        scratch = T{};
+        return &scratch;
+    }
+    effectlist = node;
     return static_cast<T *>(e->data);
 }
 
-// A zero-filled stripes mask of n bytes, owned by the effect it is stored in.
+// A zero-filled stripes mask of n bytes, owned by the effect it is stored in; null, with the
+// failure recorded, when memory cannot be had (now or earlier in the scene).
 inline uint8_t *scene_mask(int32_t n)
 {
-    return allocated(static_cast<uint8_t *>(calloc(static_cast<size_t>(n), 1)));
+    uint8_t *mask = effect_allocationfailed ? nullptr : static_cast<uint8_t *>(calloc(static_cast<size_t>(n), 1));
+    if (!mask)
+        effect_allocationfailed = true;
+    return mask;
 }
 
 // Makes a copy show a picture whole at its own size: its source and both sizes.

@@ -25,6 +25,7 @@
 #include "child.h"
 #include "framefile.h"
 #include "production/production.h"
+#include "runtime/platform.h"
 #include "sound.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,7 @@ using steady = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int32_t step_ms = 40;                      // picture time per offline frame
+constexpr int32_t step_ms = reference_offline_step_ms; // picture time per offline frame
 constexpr int32_t frames_per_second = 1000 / step_ms;
 constexpr int32_t max_scale = 3;                     // largest integer upscaling factor
 constexpr int32_t rgb_bytes = 3;

@@ -10,11 +10,11 @@
 #include "canvas.h"
 #include "datakit.h"
 #include "runtime/main.h"
+#include "runtime/platform.h"
 #include "type.h"
 
 namespace {
 
-constexpr int32_t step_ms = 40;           // the offline program's frame step
 constexpr int32_t thumb_w = 200, thumb_h = 150; // half the screen
 constexpr int32_t label_h = 14;
 constexpr int32_t columns = 8;
@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     if (interval <= 0 || !type_ready())
         return 1;
 
-    production_startup();
+    program_startup();
     std::vector<uint32_t> screen(static_cast<size_t>(screenwidth) * screenheight, 0);
     screenbuffer = {screen.data(), screenwidth, screenheight};
     srand(seed);
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     };
     std::vector<shot> shots;
     int32_t next = interval;
-    const frameplayer player = {step_ms, false, nullptr, nullptr, false, effectlist_run};
+    const frameplayer player = {reference_offline_step_ms, false, nullptr, nullptr, false, effectlist_run};
     while (!quit) {
         frame_run(&player);
         if (curtime >= next) {

@@ -174,7 +174,7 @@ async function offlineTest(browser, base) {
 // Per timeline row, the web frames' median and worst cost: the frame's time, timeline walk and
 // effect walk, as the whole-demo benchmark times a frame.
 function reportCost(frames) {
-  const source = fs.readFileSync(path.join(root, 'src', 'production', 'VKr-ostrel.cpp'), 'utf8');
+  const source = fs.readFileSync(path.join(root, 'src', 'production', 'descriptor.cpp'), 'utf8');
   const rows = [...source.matchAll(/\{(\d+), part_(\d+)\}/g)].map((m) => [Number(m[1]), m[2]]);
   console.log('web frame cost per timeline row: row, scene, frames, median ms, worst ms');
   for (let r = 0; r < rows.length; r++) {

@@ -1,19 +1,8 @@
-// VKr-ostrel: the production descriptor (sizes, names, soundtrack and picture lists, timeline)
-// and the start-up and shutdown of everything the production owns.
+// descriptor: the production's built-in descriptor: its name and window title, the soundtrack
+// and picture lists, and the timeline of scenes. The sizes are in production.h.
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "effects/effect.h"
-#include "production/loader.h"
 #include "production/production.h"
-#include "production/sizecheck.h"
-#include "runtime/main.h"
-#include "runtime/memory.h"
-#include "runtime/platform.h"
 #include "scenes/scenes.h"
-
-int32_t savetodisk = 0;
 
 const char *const production_name = "VKr-ostrel";
 const char *const production_window_title = "zU VeLKoR: Ostrel";
@@ -278,48 +267,3 @@ const timelinerow timeline[] = {
     {184375, production_quit},
     {0, nullptr},
 };
-
-buffer **pictures = nullptr;
-int32_t npictures = 0;
-int32_t *production_mp3_time = nullptr;
-int32_t *production_mp3_volume = nullptr;
-
-void production_startup()
-{
-    production_mp3_volume = allocated(static_cast<int32_t *>(calloc(production_mp3_files, sizeof(int32_t))));
-    production_mp3_time = allocated(static_cast<int32_t *>(calloc(production_mp3_files, sizeof(int32_t))));
-    production_mp3_volume[0] = 256;
-
-    int32_t count = 0;
-    while (picture_filenames[count])
-        count++;
-    npictures = count + 1;
-    pictures = allocated(static_cast<buffer **>(calloc(npictures, sizeof(buffer *))));
-
-    int32_t failed = loader_load(picture_filenames, count, platform_data_places, pictures);
-    if (failed >= 0) {
-        char text[2 * platform_path_size];
-        platform_data_places_text(picture_filenames[failed], text, sizeof text);
-        fprintf(stderr, "Couldn't load %s\n", text);
-        exit(1);
-    }
-    production_checksizes();
-    pictures[count] = allocated(buffer_new(renderwidth, renderheight));
-}
-
-void production_shutdown()
-{
-    if (effectlist) {
-        effectlist_free(effectlist);
-        effectlist = nullptr;
-    }
-    for (int32_t i = 0; i < npictures; i++)
-        buffer_free(pictures[i]);
-    free(pictures);
-    pictures = nullptr;
-    npictures = 0;
-    free(production_mp3_time);
-    production_mp3_time = nullptr;
-    free(production_mp3_volume);
-    production_mp3_volume = nullptr;
-}

@@ -1,9 +1,9 @@
-// production: the timeline's last function, which ends the demo.
-
-#include "production/production.h"
+// quit: the timeline's last function, which ends the demo.
 
 #include "effects/effect.h"
-#include "runtime/main.h"
+#include "production/production.h"
+
+int32_t quit = 0;
 
 void production_quit()
 {
