@@ -28,7 +28,7 @@ static double ease_01(int32_t t, int32_t T)
 static void params_01_copy_assembly(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     d->alpha = static_cast<uint8_t>(t < fade_length ? t / 24 : 192);
     if (t > jitter_after) {
         int32_t r = rand() % 100;
@@ -41,7 +41,7 @@ static void params_01_copy_assembly(void *data, int32_t time)
 static void params_01_copy_colon(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     d->alpha = static_cast<uint8_t>(t < fade_length ? t / 48 : 96);
     if (t > jitter_after)
         d->dsty = 130 + rand_01;
@@ -72,14 +72,14 @@ static void params_01_copy_helsinki(void *data, int32_t time)
 static void params_01_add_top(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     d->y = t < band_ease_ms ? static_cast<int32_t>(60 * ease_01(t, band_ease_ms) + 45) : 105;
 }
 
 static void params_01_add_bottom(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     d->y = t < band_ease_ms ? static_cast<int32_t>(240 - 60 * ease_01(t, band_ease_ms)) : 180;
 }
 
@@ -87,7 +87,7 @@ static void params_01_add_bottom(void *data, int32_t time)
 static void params_01_add_middle(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     if (t < band_ease_ms) {
         double e = ease_01(t, band_ease_ms);
         d->y = static_cast<int32_t>(60 * e + 46);
@@ -122,26 +122,17 @@ void part_01()
     scene_begin();
     buffer *render = renderbuffer();
 
-    blur_data *blur = scene_add<blur_data>(verticalblur_new, params_01_verticalblur);
-    blur->src = render;
-    blur->dst = &screenbuffer;
-    blur->size = 1;
+    scene_add_blur(verticalblur_new, params_01_verticalblur, render, &screenbuffer, 1);
 
     add_band_01(params_01_add_middle, band_color, 101, 84);
     add_band_01(params_01_add_bottom, line_color, 185, 1);
     add_band_01(params_01_add_top, line_color, 100, 1);
 
-    scene_add_picture(PIC_HELSINKI_PNG, params_01_copy_helsinki, renderbuffer(), 320, 188);
-    scene_add_picture(PIC_2002_PNG, params_01_copy_y2k, renderbuffer(), 165, 151);
-    scene_add_picture(PIC_COLON_PNG, params_01_copy_colon, renderbuffer(), 135, 161);
-    scene_add_picture(PIC_ASSEMBLY_PNG, params_01_copy_assembly, renderbuffer(), 10, 150);
+    scene_add_picture(PIC_HELSINKI_PNG, params_01_copy_helsinki, render, 320, 188);
+    scene_add_picture(PIC_2002_PNG, params_01_copy_y2k, render, 165, 151);
+    scene_add_picture(PIC_COLON_PNG, params_01_copy_colon, render, 135, 161);
+    scene_add_picture(PIC_ASSEMBLY_PNG, params_01_copy_assembly, render, 10, 150);
 
     // Replace mode with alpha 0 clears the render buffer to 0 every frame.
-    copy_data *clear = scene_add<copy_data>(copy_new, nullptr);
-    clear->src = render;
-    clear->dst = render;
-    clear->srcwidth = clear->dstwidth = render->width;
-    clear->srcheight = clear->dstheight = render->height;
-    clear->mode = 2;
-    clear->alpha = 0;
+    scene_add_scaled(render, nullptr, render, 0, copy_mode_replace);
 }

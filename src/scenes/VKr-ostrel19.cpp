@@ -10,7 +10,6 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 72000;     // ms
 constexpr int32_t scene_ms = 8000;         // length of the scene
 constexpr int32_t blur_end_ms = 4000;      // the random blur has shrunk to 1
 constexpr int32_t blur_step_ms = 16;       // ms per step of the blur's random span
@@ -28,12 +27,6 @@ constexpr int32_t bars_on_ms = 399;
 constexpr double bar_width = 110.0;        // bar width at sin = 1, pixels
 constexpr uint8_t edge_dim = 192;          // mask byte of the dimmed edge columns
 constexpr int32_t whiten_start_ms = 7000;  // the screen fades to white from here
-constexpr uint32_t flash_white = 0x00ffffff;
-
-static int32_t local_time(int32_t time)
-{
-    return std::max(time - scene_start, 0);
-}
 
 // Width of the side bars at t: at most 71 in the frames that show them.
 static int32_t bar(int32_t t)
@@ -45,7 +38,7 @@ static int32_t bar(int32_t t)
 static void params_19_verticalblur(void *data, int32_t time)
 {
     blur_data *d = static_cast<blur_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t <= blur_end_ms)
         d->size = rand() % ((blur_end_ms - t) / blur_step_ms + 1) + 1;
     else
@@ -56,7 +49,7 @@ static void params_19_verticalblur(void *data, int32_t time)
 static void params_19_verticalstretch(void *data, int32_t time)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < smear_start_ms) {
         d->position = 0;
         d->length = 0;
@@ -70,7 +63,7 @@ static void params_19_verticalstretch(void *data, int32_t time)
 static void params_19_copy(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < rise_start_ms) {
         d->alpha = 0;
     } else if (t < rise_start_ms + rise_ms) {
@@ -87,7 +80,7 @@ static void params_19_copy(void *data, int32_t time)
 static void params_19_copy_box(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < box_start_ms) {
         d->alpha = 0;
     } else if (t < scene_ms) {
@@ -103,7 +96,7 @@ static void params_19_copy_box(void *data, int32_t time)
 static void params_19_stripes(void *data, int32_t time)
 {
     stripes_data *d = static_cast<stripes_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < rise_start_ms || t >= rise_start_ms + rise_ms)
         return;
     double a = t * scene_pi / 4000;
@@ -126,7 +119,7 @@ static void params_19_stripes(void *data, int32_t time)
 static void params_19_add_left(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < bars_end_ms && t % bars_period_ms <= bars_on_ms) {
         d->width = bar(t);
         d->height = d->dst->height;
@@ -135,14 +128,14 @@ static void params_19_add_left(void *data, int32_t time)
     } else if (t < scene_ms) {
         d->width = d->dst->width;
         d->height = d->dst->height;
-        d->color = static_cast<uint32_t>((255 * t - 1785000) / 1000) << 24 | flash_white;
+        d->color = static_cast<uint32_t>((255 * t - 1785000) / 1000) << 24 | scene_white_rgb;
     }
 }
 
 static void params_19_add_right(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < bars_end_ms && t % bars_period_ms <= bars_on_ms) {
         int32_t w = bar(t);
         d->width = w;
@@ -174,48 +167,12 @@ void part_19()
     add_bar(params_19_add_right);
     add_bar(params_19_add_left);
 
-    stripes_data *edges = scene_add<stripes_data>(verticalstripes_new, params_19_stripes);
-    edges->dst = screen;
-    edges->x = 0;
-    edges->y = 0;
-    edges->width = render->width;
-    edges->height = render->height;
-    edges->mask = scene_mask(edges->width);
-    std::fill(edges->mask, edges->mask + edges->width, 255);
-
-    scene_add_picture(PIC_PHONEBOX_PNG, params_19_copy_box, screen, 133, 5)->alpha = 255;
-
-    copy_data *coverage = scene_add<copy_data>(copy_new, params_19_copy);
-    coverage->src = render;
-    coverage->dst = screen;
-    coverage->dstx = 0;
-    coverage->dsty = 0;
-    coverage->srcwidth = render->width;
-    coverage->srcheight = render->height;
-    coverage->dstwidth = screen->width;
-    coverage->dstheight = screen->height;
-    coverage->alpha = 0;
-    coverage->mode = 0;
-
-    stretch_data *smear = scene_add<stretch_data>(verticalstretch_new, params_19_verticalstretch);
-    smear->dst = render;
-    smear->position = 0;
-    smear->length = 0;
-
-    blur_data *blur = scene_add<blur_data>(verticalblur_new, params_19_verticalblur);
-    blur->src = pictures[PIC_GLOBALCOVERAGE_PNG];
-    blur->dst = render;
-    blur->size = 1;
-
-    copy_data *phone = scene_add<copy_data>(copy_new, nullptr);
-    phone->src = pictures[PIC_PHONE_JPG];
-    phone->dst = screen;
-    phone->dstx = 0;
-    phone->dsty = 0;
-    phone->srcwidth = phone->src->width;
-    phone->srcheight = phone->src->height;
-    phone->dstwidth = screen->width;
-    phone->dstheight = screen->height;
-    phone->alpha = 255;
-    phone->mode = 2;
+    scene_add_stripes(verticalstripes_new, params_19_stripes, screen, render->width,
+                      render->height);
+    scene_add_picture(PIC_PHONEBOX_PNG, params_19_copy_box, screen, 133, 5, 255);
+    scene_add_scaled(render, params_19_copy, screen, 0, copy_mode_blend);
+    scene_add_stretch(verticalstretch_new, params_19_verticalstretch, render);
+    scene_add_blur(verticalblur_new, params_19_verticalblur, pictures[PIC_GLOBALCOVERAGE_PNG],
+                   render, 1);
+    scene_add_scaled(pictures[PIC_PHONE_JPG], nullptr, screen, 255, copy_mode_replace);
 }
