@@ -12,6 +12,7 @@
 constexpr int32_t intro_ms = 500;         // blink of the photo; nothing moves until after it
 constexpr int32_t zoom_end = 950;         // ms; the zoom copy stops drawing from here
 constexpr int32_t grow_end = 1000;        // ms; the rectangle and the title reach full size
+constexpr double grow_ms = grow_end - intro_ms; // they grow from nothing over this time
 constexpr int32_t blink_period = 100;     // ms; visible in the first half
 constexpr int32_t clear_width = 400;      // full size of the black rectangle, pixels
 constexpr int32_t clear_height = 300;
@@ -41,7 +42,7 @@ static void params_07_scale_factory(void *data, int32_t time)
         return;
     }
     int32_t ws = d->src->width, hs = d->src->height;
-    double f = (1000 - t) / 500.0;
+    double f = (grow_end - t) / grow_ms;
     d->srcwidth = static_cast<int32_t>(ws * f);
     d->srcheight = static_cast<int32_t>(f * hs);
     d->srcx = (ws - d->srcwidth) / 2;
@@ -56,7 +57,7 @@ static void params_07_clear(void *data, int32_t time)
     if (t <= intro_ms)
         return;
     int32_t m = std::min(t, grow_end);
-    double x = (m - 500) / 500.0;
+    double x = (m - intro_ms) / grow_ms;
     d->mode = copy_mode_replace;
     d->srcwidth = static_cast<int32_t>(x * clear_width);
     d->srcheight = static_cast<int32_t>(x * clear_height);
@@ -91,7 +92,7 @@ static void params_07_copy_ostrel(void *data, int32_t time)
     int32_t wp = d->src->width, hp = d->src->height;
     int32_t wd = d->dst->width, hd = d->dst->height;
     if (t < grow_end) {
-        double s = (t - 500) / 500.0;
+        double s = (t - intro_ms) / grow_ms;
         d->dstwidth = static_cast<int32_t>(wp * s);
         d->dstheight = static_cast<int32_t>(hp * s);
         d->dstx = static_cast<int32_t>(wd / 2 - 0.5 * wp * s);

@@ -13,6 +13,8 @@ constexpr int32_t scene_end_11 = 8000;    // ms of local time; the moving parts 
 constexpr int32_t segment_ms = 2000;      // flash period
 constexpr int32_t flash_ms = 512;         // the flash fades by one alpha step every 2 ms
 constexpr int32_t band_rows = 100;        // height of one black band
+constexpr int32_t right_from = 4000;      // the right smear starts; the first words end
+constexpr int32_t left_from = 6000;       // the left smear starts; the last words fade in
 
 static void params_11_copy_train(void *data, int32_t time)
 {
@@ -20,9 +22,9 @@ static void params_11_copy_train(void *data, int32_t time)
     int32_t t = scene_time(time, part_11_start);
     if (t < 2000)
         d->dstx = 400 - t / 8;
-    else if (t < 4000)
+    else if (t < right_from)
         d->dstx = 150;
-    else if (t < 6000)
+    else if (t < left_from)
         d->dstx = 300 - (t - 2000) / 8;
     else if (t < scene_end_11)
         d->dstx = 0;
@@ -33,15 +35,17 @@ static void params_11_horizontalstretch(void *data, int32_t time)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
     int32_t t = scene_time(time, part_11_start);
-    if (t <= 3999) {
+    if (t < right_from) {
         d->position = 0;
         d->length = 0;
-    } else if (t <= 5999) {
-        int32_t p = static_cast<int32_t>(300 - sin((t - 4000) * scene_pi * 0.25 / 2000) * 150);
+    } else if (t < left_from) {
+        double h = sin((t - right_from) * scene_pi * 0.25 / segment_ms);
+        int32_t p = static_cast<int32_t>(300 - h * 150);
         d->position = p;
         d->length = d->dst->width - p;
     } else if (t < scene_end_11) {
-        int32_t p = static_cast<int32_t>(cos((t - 6000) * scene_pi / 3 / 2000) * 53 + 100);
+        double h = cos((t - left_from) * scene_pi / 3 / segment_ms);
+        int32_t p = static_cast<int32_t>(h * 53 + 100);
         d->position = p;
         d->length = -p;
     }
@@ -50,18 +54,18 @@ static void params_11_horizontalstretch(void *data, int32_t time)
 // Linear fade over the first two seconds, gone from 2 s.
 static uint8_t fade_in_11(int32_t t, int32_t step_ms)
 {
-    return static_cast<uint8_t>(t <= 1999 ? std::min(t / step_ms, 255) : 0);
+    return static_cast<uint8_t>(t < segment_ms ? std::min(t / step_ms, 255) : 0);
 }
 
 static uint8_t shown_11(int32_t t, int32_t from)
 {
-    return t >= from && t <= 3999 ? 255 : 0;
+    return t >= from && t < right_from ? 255 : 0;
 }
 
 // Fades in from 6 s.
 static uint8_t fade_late_11(int32_t t)
 {
-    return static_cast<uint8_t>(t >= 6000 ? std::min((t - 6000) / 8, 255) : 0);
+    return static_cast<uint8_t>(t >= left_from ? std::min((t - left_from) / 8, 255) : 0);
 }
 
 static void params_11_copy_bullshitwhite(void *data, int32_t time)
@@ -154,24 +158,25 @@ static void add_band_11(effect_func params, int32_t dsty)
 void part_11()
 {
     scene_begin();
+    buffer *screen = &screenbuffer;
 
     scene_add_flash(params_11_add, scene_white_rgb);
 
     add_band_11(params_11_clear2, 200);
     add_band_11(params_11_clear1, 0);
 
-    scene_add_picture(PIC_WHERE_PNG, params_11_copy_where, &screenbuffer, 55, 206);
-    scene_add_picture(PIC_BUT_PNG, params_11_copy_but, &screenbuffer, 25, 207);
-    scene_add_picture(PIC_THERE_PNG, params_11_copy_there, &screenbuffer, 60, 215);
-    scene_add_picture(PIC_YOU_PNG, params_11_copy_you, &screenbuffer, 66, 190);
-    scene_add_picture(PIC_TAKE_PNG, params_11_copy_take, &screenbuffer, 66, 167);
-    scene_add_picture(PIC_LOCOMOTIVES_PNG, params_11_copy_locomotives, &screenbuffer, 248, 32);
-    scene_add_picture(PIC_STRAIGHTELECTRIC_PNG, params_11_copy_straightelectric, &screenbuffer, 92, 32);
-    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_11_copy_bullshitwhite, &screenbuffer, 6, 250);
+    scene_add_picture(PIC_WHERE_PNG, params_11_copy_where, screen, 55, 206);
+    scene_add_picture(PIC_BUT_PNG, params_11_copy_but, screen, 25, 207);
+    scene_add_picture(PIC_THERE_PNG, params_11_copy_there, screen, 60, 215);
+    scene_add_picture(PIC_YOU_PNG, params_11_copy_you, screen, 66, 190);
+    scene_add_picture(PIC_TAKE_PNG, params_11_copy_take, screen, 66, 167);
+    scene_add_picture(PIC_LOCOMOTIVES_PNG, params_11_copy_locomotives, screen, 248, 32);
+    scene_add_picture(PIC_STRAIGHTELECTRIC_PNG, params_11_copy_straightelectric, screen, 92, 32);
+    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_11_copy_bullshitwhite, screen, 6, 250);
 
-    scene_add_stretch(horizontalstretch_new, params_11_horizontalstretch, &screenbuffer);
-    scene_add_picture(PIC_TRAIN_PNG, params_11_copy_train, &screenbuffer, 400, 65, 255);
+    scene_add_stretch(horizontalstretch_new, params_11_horizontalstretch, screen);
+    scene_add_picture(PIC_TRAIN_PNG, params_11_copy_train, screen, 400, 65, 255);
 
     // The background photo, scaled to the screen when its size differs.
-    scene_add_scaled(pictures[PIC_TRAIN_JPG], nullptr, &screenbuffer, 255, copy_mode_replace);
+    scene_add_scaled(pictures[PIC_TRAIN_JPG], nullptr, screen, 255, copy_mode_replace);
 }

@@ -45,68 +45,41 @@ static uint8_t pulse(int32_t t, double scale)
     return static_cast<uint8_t>(static_cast<int32_t>(sin(t * scene_pi / half_ms) * scale));
 }
 
+// Where each cross-fade window starts, and which way the photo number runs inside it.
+constexpr int32_t fade_windows = 3;
+constexpr int32_t fade_window_start[fade_windows] = {1500, 3500, 5500};
+constexpr int32_t fade_window_direction[fade_windows] = {1, 1, -1};
+
+// One laptop copy: photos[w] is held before window w and is where the window starts counting;
+// the last entry is held after the last window. The copy fading out is opaque between the
+// windows and its alpha falls inside them; the copy fading in is the complement.
+static void laptop(copy_data *d, int32_t t, const int32_t (&photos)[fade_windows + 1],
+                   bool fading_in)
+{
+    int32_t w = 0;
+    while (w < fade_windows && t >= fade_window_start[w] + fade_window_ms)
+        w++;
+    if (w < fade_windows && t >= fade_window_start[w]) {
+        int32_t k, a;
+        crossfade(t, fade_window_start[w], &k, &a);
+        show_laptop(d, photos[w] + fade_window_direction[w] * k);
+        d->alpha = static_cast<uint8_t>(fading_in ? a : ~a);
+        return;
+    }
+    show_laptop(d, photos[w]);
+    d->alpha = fading_in ? 0 : 255;
+}
+
 static void params_17_copy_laptop1(void *data, int32_t time)
 {
-    copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = scene_time(time, part_17_start);
-    int32_t k, a;
-    if (t < 1500) {
-        show_laptop(d, 1);
-        d->alpha = 255;
-    } else if (t < 2000) {
-        crossfade(t, 1500, &k, &a);
-        show_laptop(d, 1 + k);
-        d->alpha = static_cast<uint8_t>(~a);
-    } else if (t < 3500) {
-        show_laptop(d, 9);
-        d->alpha = 255;
-    } else if (t < 4000) {
-        crossfade(t, 3500, &k, &a);
-        show_laptop(d, 9 + k);
-        d->alpha = static_cast<uint8_t>(~a);
-    } else if (t < 5500) {
-        show_laptop(d, 16);
-        d->alpha = 255;
-    } else if (t < 6000) {
-        crossfade(t, 5500, &k, &a);
-        show_laptop(d, 16 - k);
-        d->alpha = static_cast<uint8_t>(~a);
-    } else {
-        show_laptop(d, 8);
-        d->alpha = 255;
-    }
+    static const int32_t photos[fade_windows + 1] = {1, 9, 16, 8};
+    laptop(static_cast<copy_data *>(data), scene_time(time, part_17_start), photos, false);
 }
 
 static void params_17_copy_laptop2(void *data, int32_t time)
 {
-    copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = scene_time(time, part_17_start);
-    int32_t k, a;
-    if (t < 1500) {
-        show_laptop(d, 2);
-        d->alpha = 0;
-    } else if (t < 2000) {
-        crossfade(t, 1500, &k, &a);
-        show_laptop(d, 2 + k);
-        d->alpha = static_cast<uint8_t>(a);
-    } else if (t < 3500) {
-        show_laptop(d, 10);
-        d->alpha = 0;
-    } else if (t < 4000) {
-        crossfade(t, 3500, &k, &a);
-        show_laptop(d, 10 + k);
-        d->alpha = static_cast<uint8_t>(a);
-    } else if (t < 5500) {
-        show_laptop(d, 15);
-        d->alpha = 0;
-    } else if (t < 6000) {
-        crossfade(t, 5500, &k, &a);
-        show_laptop(d, 15 - k);
-        d->alpha = static_cast<uint8_t>(a);
-    } else {
-        show_laptop(d, 7);
-        d->alpha = 0;
-    }
+    static const int32_t photos[fade_windows + 1] = {2, 10, 15, 7};
+    laptop(static_cast<copy_data *>(data), scene_time(time, part_17_start), photos, true);
 }
 
 static void params_17_copy_text1(void *data, int32_t time)
