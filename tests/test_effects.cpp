@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <random>
 #include <string>
@@ -317,15 +320,42 @@ TEST(Effects, ConstructorsFillTheRecordAndAZeroedParameterRecord)
     }
 }
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Bytes glibc's allocator hands out to the program right now.
+size_t heap_in_use()
+{
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+#endif
+
+// Freeing a stripes effect, alone or through the list, gives back its mask with its record; one
+// without a mask frees cleanly too.
 TEST(Effects, StripesReleaseTheirMaskAndCopeWithoutOne)
 {
-    // Leaks show under the sanitizer build; here the calls must simply not fail.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    constexpr size_t mask_bytes = 1 << 20;
     for (effect_create create : {verticalstripes_new, horizontalstripes_new}) {
-        effect *with_mask = effect_new(create, nullptr);
-        static_cast<stripes_data *>(with_mask->data)->mask = static_cast<uint8_t *>(calloc(16, 1));
-        effect_free(with_mask);
-        effect_free(effect_new(create, nullptr));
+        SCOPED_TRACE(create == verticalstripes_new ? "vertical" : "horizontal");
+        // Small freed blocks stay counted while glibc caches them; the mask's megabyte shows.
+        const size_t before = heap_in_use();
+        effect *alone = effect_new(create, nullptr);
+        static_cast<stripes_data *>(alone->data)->mask = static_cast<uint8_t *>(calloc(mask_bytes, 1));
+        const size_t holding = heap_in_use();
+        effect_free(alone);
+        const size_t after_alone = heap_in_use();
+        effect *listed = effect_new(create, nullptr);
+        static_cast<stripes_data *>(listed->data)->mask = static_cast<uint8_t *>(calloc(mask_bytes, 1));
+        effectlist_free(effectlistentry_new(listed, nullptr));
+        const size_t after_list = heap_in_use();
+        effect_free(effect_new(create, nullptr)); // no mask: nothing to give back but the record
+        EXPECT_GE(holding, before + mask_bytes);
+        EXPECT_LT(after_alone, before + mask_bytes);
+        EXPECT_LT(after_list, before + mask_bytes);
     }
+#else
+    GTEST_SKIP() << "measured with glibc's allocator; the sanitizer builds report leaks instead";
+#endif
 }
 
 // ---- copy ---------------------------------------------------------------------------------
