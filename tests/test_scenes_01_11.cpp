@@ -48,10 +48,10 @@ TEST(Scene01, BuildsTheChain)
     buffer *render = renderbuffer();
     scene_expect_chain({
         {copy_new, false, render, render, {0, 0, 0, 0, 400, 300, 400, 300, 0, 2, 0}},
-        {copy_new, true, pictures[PIC_ASSEMBLY_PNG], render, {0, 0, 10, 150, 120, 30, 120, 30, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_COLON_PNG], render, {0, 0, 135, 161, 20, 28, 20, 28, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_2002_PNG], render, {0, 0, 165, 151, 150, 40, 150, 40, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_HELSINKI_PNG], render, {0, 0, 320, 188, 90, 62, 90, 62, 0, 0, 0}},
+        scene_copy_link(true, pictures[PIC_ASSEMBLY_PNG], render, 10, 150, 0, 0),
+        scene_copy_link(true, pictures[PIC_COLON_PNG], render, 135, 161, 0, 0),
+        scene_copy_link(true, pictures[PIC_2002_PNG], render, 165, 151, 0, 0),
+        scene_copy_link(true, pictures[PIC_HELSINKI_PNG], render, 320, 188, 0, 0),
         {add_new, true, nullptr, render, {0xfffcf8ecu, 0, 100, 400, 1}},
         {add_new, true, nullptr, render, {0xfffcf8ecu, 0, 185, 400, 1}},
         {add_new, true, nullptr, render, {0xff494335u, 0, 101, 400, 84}},
@@ -214,12 +214,13 @@ TEST(Scene03, BuildsTheChain)
     buffer *screen = &screenbuffer;
     buffer *render = renderbuffer();
     scene_expect_chain({
-        {copy_new, true, pictures[PIC_SHIPYARD1_JPG], render, {0, 0, 0, 0, 400, 300, 400, 300, 0, 2, 0}},
+        {copy_new, true, pictures[PIC_SHIPYARD1_JPG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 0, 2, 0}},
         {verticalstripes_new, true, nullptr, render, {0, 0, 400, 300}},
-        {copy_new, true, pictures[PIC_ZU_PNG], render, {0, 0, 180, 84, 30, 20, 30, 20, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_VELKOR_PNG], render, {0, 0, 205, 78, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_PRESENT_PNG], render, {0, 0, 265, 103, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_SYMBOL_PNG], render, {0, 0, 8, 237, 40, 50, 40, 50, 0, 0, 0}},
+        scene_copy_link(true, pictures[PIC_ZU_PNG], render, 180, 84, 0, 0),
+        scene_copy_link(true, pictures[PIC_VELKOR_PNG], render, 205, 78, 0, 0),
+        scene_copy_link(true, pictures[PIC_PRESENT_PNG], render, 265, 103, 0, 0),
+        scene_copy_link(true, pictures[PIC_SYMBOL_PNG], render, 8, 237, 0, 0),
         {horizontalblur_new, true, render, screen, {1}},
     });
     const uint8_t *mask = scene_record<stripes_data>(s03_stripes)->mask;
@@ -335,14 +336,16 @@ TEST(Scene05, BuildsTheChain)
     buffer *screen = &screenbuffer;
     buffer *render = renderbuffer();
     scene_expect_chain({
-        {copy_new, true, pictures[PIC_FACTORY1_JPG], render, {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}},
-        {copy_new, true, pictures[PIC_DESIGN1_PNG], render, {0, 0, 0, 28, 300, 40, 300, 40, 32, 0, 0}},
-        {copy_new, true, pictures[PIC_DESIGN2_PNG], render, {0, 0, 0, 78, 64, 48, 64, 48, 32, 0, 0}},
-        {copy_new, true, pictures[PIC_CROSSPLATFORM_PNG], render, {0, 0, 205, 145, 150, 30, 150, 30, 128, 0, 0}},
-        {copy_new, true, pictures[PIC_DEMO_PNG], render, {0, 0, 285, 183, 64, 48, 64, 48, 160, 0, 0}},
-        {copy_new, true, pictures[PIC_FACTORY1_JPG], render, {0, 0, 0, 0, 400, 300, 400, 300, 0, 1, 0}},
+        {copy_new, true, pictures[PIC_FACTORY1_JPG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}},
+        scene_copy_link(true, pictures[PIC_DESIGN1_PNG], render, 0, 28, 32, 0),
+        scene_copy_link(true, pictures[PIC_DESIGN2_PNG], render, 0, 78, 32, 0),
+        scene_copy_link(true, pictures[PIC_CROSSPLATFORM_PNG], render, 205, 145, 128, 0),
+        scene_copy_link(true, pictures[PIC_DEMO_PNG], render, 285, 183, 160, 0),
+        {copy_new, true, pictures[PIC_FACTORY1_JPG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 0, 1, 0}},
         {verticalblur_new, true, render, screen, {1}},
-        {add_new, true, nullptr, screen, {0xffffffffu, 0, 0, 400, 300}},
+        scene_flash_link(screen),
     });
 }
 
@@ -463,10 +466,12 @@ TEST(Scene07, BuildsTheChain)
     buffer *screen = &screenbuffer;
     buffer *render = renderbuffer();
     scene_expect_chain({
-        {copy_new, true, pictures[PIC_FACTORY1_PNG], render, {0, 0, 0, 0, 400, 300, 400, 300, 0, 2, 0}},
+        {copy_new, true, pictures[PIC_FACTORY1_PNG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 0, 2, 0}},
         {copy_new, true, render, screen, {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 1}},
         {copy_new, true, screen, screen, {0, 0, 200, 150, 1, 1, 1, 1, 0, 2, 0}},
-        {copy_new, true, pictures[PIC_OSTREL_PNG], screen, {0, 0, 189, 144, 121, 41, 1, 1, 255, 2, 1}},
+        {copy_new, true, pictures[PIC_OSTREL_PNG], screen,
+         {0, 0, 189, 144, 121, 41, 1, 1, 255, 2, 1}},
     });
 }
 
@@ -613,17 +618,18 @@ TEST(Scene09, BuildsTheChain)
     part_09();
     buffer *screen = &screenbuffer;
     scene_expect_chain({
-        {copy_new, true, pictures[PIC_TRAFFIC1_JPG], screen, {0, 0, 0, 0, 320, 240, 400, 300, 255, 2, 0}},
+        {copy_new, true, pictures[PIC_TRAFFIC1_JPG], screen,
+         {0, 0, 0, 0, 320, 240, 400, 300, 255, 2, 0}},
         {horizontalstretch_new, true, nullptr, screen, {0, 0}},
-        {copy_new, true, pictures[PIC_TRAFFIC_PNG], screen, {0, 0, 200, 154, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_JAM_PNG], screen, {0, 0, 286, 154, 80, 20, 80, 20, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_INSTANT_PNG], screen, {0, 0, 24, 267, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_MOBILITY_PNG], screen, {0, 0, 96, 267, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_TRAFFICBULLSHIT1_PNG], screen, {0, 0, 201, 181, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_TRAFFICBULLSHIT2_PNG], screen, {0, 0, 258, 243, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_BULLSHITWHITE_PNG], screen, {0, 0, 6, 36, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_BULLSHITWHITE_PNG], screen, {0, 0, 6, 234, 64, 48, 64, 48, 0, 0, 0}},
-        {add_new, true, nullptr, screen, {0xffffffffu, 0, 0, 400, 300}},
+        scene_copy_link(true, pictures[PIC_TRAFFIC_PNG], screen, 200, 154, 0, 0),
+        scene_copy_link(true, pictures[PIC_JAM_PNG], screen, 286, 154, 0, 0),
+        scene_copy_link(true, pictures[PIC_INSTANT_PNG], screen, 24, 267, 0, 0),
+        scene_copy_link(true, pictures[PIC_MOBILITY_PNG], screen, 96, 267, 0, 0),
+        scene_copy_link(true, pictures[PIC_TRAFFICBULLSHIT1_PNG], screen, 201, 181, 0, 0),
+        scene_copy_link(true, pictures[PIC_TRAFFICBULLSHIT2_PNG], screen, 258, 243, 0, 0),
+        scene_copy_link(true, pictures[PIC_BULLSHITWHITE_PNG], screen, 6, 36, 0, 0),
+        scene_copy_link(true, pictures[PIC_BULLSHITWHITE_PNG], screen, 6, 234, 0, 0),
+        scene_flash_link(screen),
     });
     EXPECT_EQ(scene_chain()[s09_white1]->params, scene_chain()[s09_white2]->params);
 }
@@ -732,17 +738,18 @@ TEST(Scene11, BuildsTheChain)
     part_11();
     buffer *screen = &screenbuffer;
     scene_expect_chain({
-        {copy_new, false, pictures[PIC_TRAIN_JPG], screen, {0, 0, 0, 0, 200, 150, 400, 300, 255, 2, 0}},
-        {copy_new, true, pictures[PIC_TRAIN_PNG], screen, {0, 0, 400, 65, 250, 100, 250, 100, 255, 0, 0}},
+        {copy_new, false, pictures[PIC_TRAIN_JPG], screen,
+         {0, 0, 0, 0, 200, 150, 400, 300, 255, 2, 0}},
+        scene_copy_link(true, pictures[PIC_TRAIN_PNG], screen, 400, 65, 255, 0),
         {horizontalstretch_new, true, nullptr, screen, {0, 0}},
-        {copy_new, true, pictures[PIC_BULLSHITWHITE_PNG], screen, {0, 0, 6, 250, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_STRAIGHTELECTRIC_PNG], screen, {0, 0, 92, 32, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_LOCOMOTIVES_PNG], screen, {0, 0, 248, 32, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_TAKE_PNG], screen, {0, 0, 66, 167, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_YOU_PNG], screen, {0, 0, 66, 190, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_THERE_PNG], screen, {0, 0, 60, 215, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_BUT_PNG], screen, {0, 0, 25, 207, 64, 48, 64, 48, 0, 0, 0}},
-        {copy_new, true, pictures[PIC_WHERE_PNG], screen, {0, 0, 55, 206, 64, 48, 64, 48, 0, 0, 0}},
+        scene_copy_link(true, pictures[PIC_BULLSHITWHITE_PNG], screen, 6, 250, 0, 0),
+        scene_copy_link(true, pictures[PIC_STRAIGHTELECTRIC_PNG], screen, 92, 32, 0, 0),
+        scene_copy_link(true, pictures[PIC_LOCOMOTIVES_PNG], screen, 248, 32, 0, 0),
+        scene_copy_link(true, pictures[PIC_TAKE_PNG], screen, 66, 167, 0, 0),
+        scene_copy_link(true, pictures[PIC_YOU_PNG], screen, 66, 190, 0, 0),
+        scene_copy_link(true, pictures[PIC_THERE_PNG], screen, 60, 215, 0, 0),
+        scene_copy_link(true, pictures[PIC_BUT_PNG], screen, 25, 207, 0, 0),
+        scene_copy_link(true, pictures[PIC_WHERE_PNG], screen, 55, 206, 0, 0),
         {copy_new, true, screen, screen, {0, 0, 0, 0, 400, 100, 400, 100, 0, 2, 0}},
         {copy_new, true, screen, screen, {0, 0, 0, 200, 400, 100, 400, 100, 0, 2, 0}},
         {add_new, true, nullptr, screen, {0x00ffffffu, 0, 0, 400, 300}},

@@ -749,7 +749,8 @@ TEST(Scene25, BuildsTheChain)
     scene_expect_chain({
         {horizontalblur_new, true, pictures[PIC_FUEL1_JPG], screen, {10}},
         {verticalstripes_new, true, nullptr, screen, {0, 0, 400, 300}},
-        {copy_new, true, pictures[PIC_FUEL8_JPG], screen, {0, 0, 0, 0, 133, 300, 133, 300, 255, 2, 0}},
+        {copy_new, true, pictures[PIC_FUEL8_JPG], screen,
+         {0, 0, 0, 0, 133, 300, 133, 300, 255, 2, 0}},
         scene_copy_link(true, tech, screen, 0, 20, 255, 0),
         scene_copy_link(true, tech, screen, 0, 20, 255, 0),
         scene_copy_link(true, poss, screen, 0, 40, 255, 0),
@@ -957,7 +958,8 @@ TEST(Scene27, BuildsTheChain)
     buffer *render = renderbuffer();
     buffer *design = pictures[PIC_DESIGN5_JPG];
     scene_expect_chain({
-        {copy_new, true, pictures[PIC_EYE_JPG], render, {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}},
+        {copy_new, true, pictures[PIC_EYE_JPG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}},
         {horizontalstripes_new, true, nullptr, render, {0, 0, 400, 300}},
         {copy_new, true, pictures[PIC_TRAFFIC1_JPG], screen,
          {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}},

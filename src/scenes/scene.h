@@ -80,13 +80,9 @@ inline copy_data *scene_add_scaled(buffer *src, effect_func params, buffer *dst,
 inline copy_data *scene_add_window(buffer *src, effect_func params, buffer *dst, uint8_t alpha,
                                    uint8_t mode)
 {
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = src;
-    d->dst = dst;
-    d->srcwidth = d->dstwidth = dst->width;
-    d->srcheight = d->dstheight = dst->height;
-    d->alpha = alpha;
-    d->mode = mode;
+    copy_data *d = scene_add_scaled(src, params, dst, alpha, mode);
+    d->srcwidth = dst->width;
+    d->srcheight = dst->height;
     return d;
 }
 
