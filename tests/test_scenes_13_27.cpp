@@ -94,11 +94,13 @@ struct family_scene {
     int32_t start;
     int32_t background, word, overlay[2], small[3];
     bool narrow;                 // overlays only 100 columns wide
-    int32_t overlay_dstx[2], k[2], stored[2];
+    int32_t overlay_dstx[2];
+    int32_t base[2];             // the overlays' dsty at local time 0
+    int32_t stored[2];           // and as the chain is built
     int32_t overlay1_divisor;    // ms per alpha step of overlay 1
     bool right, rising;
-    int32_t w1, w2;
-    bool q450;                   // Q = 450, else 550
+    int32_t w1, w2;              // rows where the words come to rest
+    bool q450;                   // the words' arrival divisor is 450 ms, else 550
     int32_t thumb_dstx[3], thumb_dsty, thumb_threshold[3];
     bool flash191;
     bool down;
@@ -189,7 +191,8 @@ TEST(IndustryFamily, BuildsTheChain)
 TEST(IndustryFamily, FieldsOverTheScene)
 {
     // Times ascend, so a field a branch leaves alone shows the value of the row before.
-    // m1, m2: the words' power arrival for Q = 550 and Q = 450; v: the band's slide
+    // m1, m2: the words' offsets from their rows, for the arrival divisors 550 and 450 ms;
+    // v: the band's slide
     // (-1 once the stretch is off); word 2 alpha -1: not yet written.
     struct row {
         int32_t t;
@@ -199,7 +202,7 @@ TEST(IndustryFamily, FieldsOverTheScene)
         uint32_t flash127, flash191;
     };
     const row rows[] = {
-        {-100, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff}, // before S: as at 0
+        {-100, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff}, // before the scene: as at 0
         {0, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff},
         {499, 198, {32, 58}, -1, {0, 0}, 0, 0x60ffffff, 0x96ffffff},
         {500, 198, {32, 58}, 0, {68, 125}, 0, 0x60ffffff, 0x96ffffff},
@@ -238,9 +241,9 @@ TEST(IndustryFamily, FieldsOverTheScene)
 
             const copy_data *o1 = scene_record<copy_data>(f_overlay1);
             const copy_data *o2 = scene_record<copy_data>(f_overlay2);
-            EXPECT_EQ(o1->dsty, c.k[0] + t / 128);
+            EXPECT_EQ(o1->dsty, c.base[0] + t / 128);
             EXPECT_EQ(o1->alpha, t / c.overlay1_divisor);
-            EXPECT_EQ(o2->dsty, c.k[1] - t / 128);
+            EXPECT_EQ(o2->dsty, c.base[1] - t / 128);
             EXPECT_EQ(o2->alpha, t / 32);
             EXPECT_EQ(o1->dstx, c.overlay_dstx[0]);
             EXPECT_EQ(o2->dstx, c.overlay_dstx[1]);
@@ -280,32 +283,32 @@ TEST(IndustryFamily, FieldsOverTheScene)
 
 TEST(IndustryFamily, BlurDrawsOncePerFrameAndShrinks)
 {
-    const int32_t times[] = {0, 1, 1000, 2000, 3998, 3999};
+    // The size is fixed + one draw % bound + 1 per frame.
+    struct row {
+        int32_t t, fixed, bound;
+    };
+    const row rows[] = {{0, 31, 63}, {1, 31, 63},   {1000, 23, 47},
+                        {2000, 15, 32}, {3998, 0, 1}, {3999, 0, 1}};
     const unsigned seed = 1984;
     scene_fixture f(scene_sizes());
     for (const family_scene &c : family) {
         SCOPED_TRACE(c.name);
         c.part();
         srand(seed);
-        std::vector<int32_t> want;
-        for (int32_t t : times) {
-            int32_t r = rand();
-            int32_t u = 4000 - t;
-            want.push_back(u / 128 + r % (u / 64 + 1) + 1);
+        std::vector<int32_t> got;
+        for (const row &r : rows) {
+            scene_params(c.start + r.t);
+            got.push_back(scene_record<blur_data>(f_blur)->size);
         }
-        int32_t after = rand();
-        srand(seed);
-        for (size_t i = 0; i < std::size(times); i++) {
-            SCOPED_TRACE(times[i]);
-            scene_params(c.start + times[i]);
-            EXPECT_EQ(scene_record<blur_data>(f_blur)->size, want[i]);
-        }
-        EXPECT_GE(want[0], 32);
-        EXPECT_LE(want[0], 94);
-        EXPECT_EQ(want.back(), 1);
         // Past the scene's end the size is 1 and nothing is drawn.
         scene_params(c.start + 4000);
         EXPECT_EQ(scene_record<blur_data>(f_blur)->size, 1);
+        const int32_t after = rand();
+        srand(seed);
+        for (size_t i = 0; i < std::size(rows); i++) {
+            SCOPED_TRACE(rows[i].t);
+            EXPECT_EQ(got[i], rows[i].fixed + rand() % rows[i].bound + 1);
+        }
         EXPECT_EQ(rand(), after);
     }
 }
