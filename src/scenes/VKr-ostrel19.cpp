@@ -67,8 +67,8 @@ static void params_19_copy(void *data, int32_t time)
     if (t < rise_start_ms) {
         d->alpha = 0;
     } else if (t < rise_start_ms + rise_ms) {
-        d->alpha = static_cast<uint8_t>((255 * t - 255000) / 1000);
-        double s = sin((t - 1000) * scene_pi * 0.5 / 1000);
+        d->alpha = static_cast<uint8_t>((255 * t - 255 * rise_start_ms) / rise_ms);
+        double s = sin((t - rise_start_ms) * scene_pi * 0.5 / rise_ms);
         d->dsty = static_cast<int32_t>((1 - s) * d->dst->height);
     } else {
         d->alpha = 255;
@@ -128,7 +128,8 @@ static void params_19_add_left(void *data, int32_t time)
     } else if (t < scene_ms) {
         d->width = d->dst->width;
         d->height = d->dst->height;
-        d->color = static_cast<uint32_t>((255 * t - 1785000) / 1000) << 24 | scene_white_rgb;
+        int32_t alpha = (255 * t - 255 * whiten_start_ms) / (scene_ms - whiten_start_ms);
+        d->color = static_cast<uint32_t>(alpha) << 24 | scene_white_rgb;
     }
 }
 

@@ -53,44 +53,47 @@ static double move(int32_t t, int32_t t0)
     return cos((t - t0) * scene_pi / move_ms);
 }
 
+// The window rests, then moves over move_ms from each of these times; the last move runs on to
+// the scene's end.
+constexpr int32_t window_moves = 4;
+constexpr int32_t move_start[window_moves] = {1250, 3250, 5250, 7250};
+
+// One edge of the window along its path.
+struct window_edge {
+    int32_t rest[window_moves];   // column before each move
+    double centre[window_moves];  // column in the middle of each move
+    bool rightward[window_moves]; // the move's direction
+};
+
+static const window_edge left_edge = {{0, 133, 267, 133}, {66, 200, 200, 66},
+                                      {true, true, false, false}};
+// The line marking the right edge.
+static const window_edge right_edge = {{133, 267, 399, 267}, {200, 333, 333, 200},
+                                       {true, true, false, false}};
+
+// Column of an edge at t.
+static int32_t window_column(int32_t t, const window_edge &edge)
+{
+    int32_t k = 0;
+    while (k < window_moves - 1 && t >= move_start[k] + move_ms)
+        k++;
+    if (t < move_start[k])
+        return edge.rest[k];
+    double m = move(t, move_start[k]);
+    return static_cast<int32_t>(edge.rightward[k] ? edge.centre[k] - m * move_half
+                                                  : m * move_half + edge.centre[k]);
+}
+
 // Left edge of the window.
 static int32_t window_left(int32_t t)
 {
-    if (t < 1250)
-        return 0;
-    if (t < 2250)
-        return static_cast<int32_t>(66 - move(t, 1250) * move_half);
-    if (t < 3250)
-        return 133;
-    if (t < 4250)
-        return static_cast<int32_t>(200 - move(t, 3250) * move_half);
-    if (t < 5250)
-        return 267;
-    if (t < 6250)
-        return static_cast<int32_t>(move(t, 5250) * move_half + 200);
-    if (t < 7250)
-        return 133;
-    return static_cast<int32_t>(move(t, 7250) * move_half + 66);
+    return window_column(t, left_edge);
 }
 
 // Column of the line marking the window's right edge.
 static int32_t window_right(int32_t t)
 {
-    if (t < 1250)
-        return 133;
-    if (t < 2250)
-        return static_cast<int32_t>(200 - move(t, 1250) * move_half);
-    if (t < 3250)
-        return 267;
-    if (t < 4250)
-        return static_cast<int32_t>(333 - move(t, 3250) * move_half);
-    if (t < 5250)
-        return 399;
-    if (t < 6250)
-        return static_cast<int32_t>(move(t, 5250) * move_half + 333);
-    if (t < 7250)
-        return 267;
-    return static_cast<int32_t>(move(t, 7250) * move_half + 200);
+    return window_column(t, right_edge);
 }
 
 // Shows the word of the current half and, inside its window, slides and pulses it.
