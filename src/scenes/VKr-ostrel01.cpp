@@ -105,18 +105,6 @@ static void params_01_verticalblur(void *data, int32_t time)
     d->size = time > jitter_after ? rand() % ((time - jitter_after) / 8 + 1) + 1 : 1;
 }
 
-static add_data *add_band_01(effect_func params, uint32_t color, int32_t y, int32_t height)
-{
-    add_data *d = scene_add<add_data>(add_new, params);
-    d->dst = renderbuffer();
-    d->color = color;
-    d->x = 0;
-    d->y = y;
-    d->width = renderwidth;
-    d->height = height;
-    return d;
-}
-
 void part_01()
 {
     scene_begin();
@@ -124,9 +112,9 @@ void part_01()
 
     scene_add_blur(verticalblur_new, params_01_verticalblur, render, &screenbuffer, 1);
 
-    add_band_01(params_01_add_middle, band_color, 101, 84);
-    add_band_01(params_01_add_bottom, line_color, 185, 1);
-    add_band_01(params_01_add_top, line_color, 100, 1);
+    scene_add_rectangle(params_01_add_middle, render, band_color, 0, 101, renderwidth, 84);
+    scene_add_rectangle(params_01_add_bottom, render, line_color, 0, 185, renderwidth, 1);
+    scene_add_rectangle(params_01_add_top, render, line_color, 0, 100, renderwidth, 1);
 
     scene_add_picture(PIC_HELSINKI_PNG, params_01_copy_helsinki, render, 320, 188);
     scene_add_picture(PIC_2002_PNG, params_01_copy_y2k, render, 165, 151);

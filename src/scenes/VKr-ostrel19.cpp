@@ -26,6 +26,7 @@ constexpr int32_t bars_period_ms = 500;    // each bar shows for 400 of every 50
 constexpr int32_t bars_on_ms = 399;
 constexpr double bar_width = 110.0;        // bar width at sin = 1, pixels
 constexpr uint8_t edge_dim = 192;          // mask byte of the dimmed edge columns
+constexpr uint32_t bar_grey = 0xffcccccc;  // the side bars' colour
 constexpr int32_t whiten_start_ms = 7000;  // the screen fades to white from here
 
 // Width of the side bars at t: at most 71 in the frames that show them.
@@ -147,26 +148,15 @@ static void params_19_add_right(void *data, int32_t time)
     }
 }
 
-// A grey bar at the left edge, at the head of the list.
-static void add_bar(effect_func params)
-{
-    add_data *d = scene_add<add_data>(add_new, params);
-    d->dst = &screenbuffer;
-    d->color = 0xffcccccc;
-    d->x = 0;
-    d->y = 0;
-    d->width = 100;
-    d->height = screenbuffer.height;
-}
-
 void part_19()
 {
     scene_begin();
     buffer *screen = &screenbuffer;
     buffer *render = renderbuffer();
 
-    add_bar(params_19_add_right);
-    add_bar(params_19_add_left);
+    // Grey bars at the left edge until their parameter functions place them.
+    scene_add_rectangle(params_19_add_right, screen, bar_grey, 0, 0, 100, screen->height);
+    scene_add_rectangle(params_19_add_left, screen, bar_grey, 0, 0, 100, screen->height);
 
     scene_add_stripes(verticalstripes_new, params_19_stripes, screen, render->width,
                       render->height);

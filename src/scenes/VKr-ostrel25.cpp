@@ -22,6 +22,7 @@ constexpr int32_t word_window_ms = 2000;   // each word's slide and pulse
 constexpr double word_alpha = 127.0;       // peak alpha of the words
 constexpr int32_t scroll_steps = 7;        // steps of the binary scroller
 constexpr int32_t scroll_step_rows = 11;   // rows per scroller step
+constexpr uint32_t edge_line = 0x80ffffff; // the window's edge lines, half-strength white
 
 // Where and what one word copy shows in one half of the scene.
 struct word_pose {
@@ -216,26 +217,15 @@ static void params_25_add(void *data, int32_t time)
     d->color = phase <= 511 ? static_cast<uint32_t>(255 - phase / 2) << 24 | scene_white_rgb : 0;
 }
 
-// An add over a rectangle of the screen, at the head of the list.
-static void add_add(effect_func params, uint32_t color, int32_t x, int32_t width)
-{
-    add_data *d = scene_add<add_data>(add_new, params);
-    d->dst = &screenbuffer;
-    d->color = color;
-    d->x = x;
-    d->y = 0;
-    d->width = width;
-    d->height = screenbuffer.height;
-}
-
 void part_25()
 {
     scene_begin();
     buffer *screen = &screenbuffer;
 
     scene_add_flash(params_25_add);
-    add_add(params_25_addleft, 0x80ffffff, 0, 1);
-    add_add(params_25_addright, 0x80ffffff, 399, 1);
+    // The window's edge lines, a column each.
+    scene_add_rectangle(params_25_addleft, screen, edge_line, 0, 0, 1, screen->height);
+    scene_add_rectangle(params_25_addright, screen, edge_line, 399, 0, 1, screen->height);
 
     scene_add_picture(PIC_BINARY_PNG, params_25_copy_binary2, screen, 7, 217, 127);
     scene_add_picture(PIC_BINARY_PNG, params_25_copy_binary1, screen, 7, 217, 127);

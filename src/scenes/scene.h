@@ -91,18 +91,26 @@ inline copy_data *scene_add_window(buffer *src, effect_func params, buffer *dst,
 constexpr uint32_t scene_white_rgb = 0x00ffffffu;
 constexpr uint32_t scene_white = 0xff000000u | scene_white_rgb;
 
+// Puts an add of color over a width x height rectangle at (x, y) of dst at the head of the list.
+inline add_data *scene_add_rectangle(effect_func params, buffer *dst, uint32_t color, int32_t x,
+                                     int32_t y, int32_t width, int32_t height)
+{
+    add_data *d = scene_add<add_data>(add_new, params);
+    d->dst = dst;
+    d->color = color;
+    d->x = x;
+    d->y = y;
+    d->width = width;
+    d->height = height;
+    return d;
+}
+
 // Puts an add of color over the whole screen at the head of the list: the scenes' flash, which
 // its parameter function fades.
 inline add_data *scene_add_flash(effect_func params, uint32_t color = scene_white)
 {
-    add_data *d = scene_add<add_data>(add_new, params);
-    d->dst = &screenbuffer;
-    d->color = color;
-    d->x = 0;
-    d->y = 0;
-    d->width = screenbuffer.width;
-    d->height = screenbuffer.height;
-    return d;
+    return scene_add_rectangle(params, &screenbuffer, color, 0, 0, screenbuffer.width,
+                               screenbuffer.height);
 }
 
 // Puts a blur of a kind from src onto dst at the head of the list.
