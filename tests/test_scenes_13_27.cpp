@@ -193,40 +193,43 @@ TEST(IndustryFamily, FieldsOverTheScene)
     // Times ascend, so a field a branch leaves alone shows the value of the row before.
     // m1, m2: the words' offsets from their rows, for the arrival divisors 550 and 450 ms;
     // v: the band's slide
-    // (-1 once the stretch is off); word 2 alpha -1: not yet written.
+    // (-1 once the stretch is off); word 2 alpha -1: not yet written. overlay: the overlays'
+    // drift in rows, and their alpha at 16 and at 32 ms per step.
     struct row {
         int32_t t;
+        int32_t overlay[3];
         int32_t w1_alpha, m1[2];
         int32_t w2_alpha, m2[2];
         int32_t v;
         uint32_t flash127, flash191;
     };
     const row rows[] = {
-        {-100, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff}, // before the scene: as at 0
-        {0, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff},
-        {499, 198, {32, 58}, -1, {0, 0}, 0, 0x60ffffff, 0x96ffffff},
-        {500, 198, {32, 58}, 0, {68, 125}, 0, 0x60ffffff, 0x96ffffff},
-        {1000, 141, {11, 21}, 56, {32, 58}, 0, 0x41ffffff, 0x6cffffff},
-        {1749, 56, {0, 1}, 141, {6, 11}, 0, 0x12ffffff, 0x2effffff},
-        {1750, 56, {0, 1}, 141, {6, 10}, 0, 0x12ffffff, 0x2effffff},
-        {1850, 45, {0, 0}, 153, {4, 8}, 7, 0x0cffffff, 0x25ffffff},
-        {1999, 28, {0, 0}, 169, {2, 4}, 109, 0x03ffffff, 0x19ffffff},
-        {2000, 28, {0, 0}, 170, {2, 4}, -1, 0x02ffffff, 0x19ffffff},
-        {2047, 23, {0, 0}, 175, {2, 3}, -1, 0x00ffffff, 0x15ffffff},
-        {2048, 22, {0, 0}, 175, {2, 3}, -1, 0, 0x15ffffff},
-        {2249, 0, {0, 0}, 198, {0, 1}, -1, 0, 0x04ffffff},
-        {2250, 0, {0, 0}, 198, {0, 1}, -1, 0, 0x04ffffff}, // word 1 holds its row
-        {2303, 0, {0, 0}, 204, {0, 0}, -1, 0, 0x00ffffff},
-        {2304, 0, {0, 0}, 204, {0, 0}, -1, 0, 0},
-        {2749, 0, {0, 0}, 254, {0, 0}, -1, 0, 0},
-        {2750, 0, {0, 0}, 255, {0, 0}, -1, 0, 0}, // word 2 holds its row
-        {3249, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3250, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3499, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3500, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3749, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3750, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3999, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        // Before the scene: as at 0.
+        {-100, {0, 0, 0}, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff},
+        {0, {0, 0, 0}, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff},
+        {499, {3, 31, 15}, 198, {32, 58}, -1, {0, 0}, 0, 0x60ffffff, 0x96ffffff},
+        {500, {3, 31, 15}, 198, {32, 58}, 0, {68, 125}, 0, 0x60ffffff, 0x96ffffff},
+        {1000, {7, 62, 31}, 141, {11, 21}, 56, {32, 58}, 0, 0x41ffffff, 0x6cffffff},
+        {1749, {13, 109, 54}, 56, {0, 1}, 141, {6, 11}, 0, 0x12ffffff, 0x2effffff},
+        {1750, {13, 109, 54}, 56, {0, 1}, 141, {6, 10}, 0, 0x12ffffff, 0x2effffff},
+        {1850, {14, 115, 57}, 45, {0, 0}, 153, {4, 8}, 7, 0x0cffffff, 0x25ffffff},
+        {1999, {15, 124, 62}, 28, {0, 0}, 169, {2, 4}, 109, 0x03ffffff, 0x19ffffff},
+        {2000, {15, 125, 62}, 28, {0, 0}, 170, {2, 4}, -1, 0x02ffffff, 0x19ffffff},
+        {2047, {15, 127, 63}, 23, {0, 0}, 175, {2, 3}, -1, 0x00ffffff, 0x15ffffff},
+        {2048, {16, 128, 64}, 22, {0, 0}, 175, {2, 3}, -1, 0, 0x15ffffff},
+        {2249, {17, 140, 70}, 0, {0, 0}, 198, {0, 1}, -1, 0, 0x04ffffff},
+        {2250, {17, 140, 70}, 0, {0, 0}, 198, {0, 1}, -1, 0, 0x04ffffff}, // word 1 holds its row
+        {2303, {17, 143, 71}, 0, {0, 0}, 204, {0, 0}, -1, 0, 0x00ffffff},
+        {2304, {18, 144, 72}, 0, {0, 0}, 204, {0, 0}, -1, 0, 0},
+        {2749, {21, 171, 85}, 0, {0, 0}, 254, {0, 0}, -1, 0, 0},
+        {2750, {21, 171, 85}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0}, // word 2 holds its row
+        {3249, {25, 203, 101}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3250, {25, 203, 101}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3499, {27, 218, 109}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3500, {27, 218, 109}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3749, {29, 234, 117}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3750, {29, 234, 117}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3999, {31, 249, 124}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
     };
     scene_fixture f(scene_sizes());
     for (const family_scene &c : family) {
@@ -237,14 +240,15 @@ TEST(IndustryFamily, FieldsOverTheScene)
             SCOPED_TRACE(testing::Message() << "scene " << c.name << " t " << r.t);
             scene_params(c.start + r.t);
             int32_t t = std::max(r.t, 0);
-            EXPECT_EQ(scene_record<copy_data>(f_background)->srcx, t < 2000 ? 0 : photo_width - 400);
+            EXPECT_EQ(scene_record<copy_data>(f_background)->srcx,
+                      t < 2000 ? 0 : photo_width - 400);
 
             const copy_data *o1 = scene_record<copy_data>(f_overlay1);
             const copy_data *o2 = scene_record<copy_data>(f_overlay2);
-            EXPECT_EQ(o1->dsty, c.base[0] + t / 128);
-            EXPECT_EQ(o1->alpha, t / c.overlay1_divisor);
-            EXPECT_EQ(o2->dsty, c.base[1] - t / 128);
-            EXPECT_EQ(o2->alpha, t / 32);
+            EXPECT_EQ(o1->dsty, c.base[0] + r.overlay[0]);
+            EXPECT_EQ(o1->alpha, r.overlay[c.overlay1_divisor == 16 ? 1 : 2]);
+            EXPECT_EQ(o2->dsty, c.base[1] - r.overlay[0]);
+            EXPECT_EQ(o2->alpha, r.overlay[2]);
             EXPECT_EQ(o1->dstx, c.overlay_dstx[0]);
             EXPECT_EQ(o2->dstx, c.overlay_dstx[1]);
 
