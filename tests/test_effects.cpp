@@ -320,7 +320,19 @@ TEST(Effects, ConstructorsFillTheRecordAndAZeroedParameterRecord)
     }
 }
 
+// Whether glibc's own allocator serves the program, so that its counts can be read: not under a
+// sanitizer, which replaces it.
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define HEAP_MEASURED 1
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#undef HEAP_MEASURED
+#endif
+#endif
+#endif
+
+#ifdef HEAP_MEASURED
 // Bytes glibc's allocator hands out to the program right now.
 size_t heap_in_use()
 {
@@ -333,7 +345,7 @@ size_t heap_in_use()
 // without a mask frees cleanly too.
 TEST(Effects, StripesReleaseTheirMaskAndCopeWithoutOne)
 {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifdef HEAP_MEASURED
     constexpr size_t mask_bytes = 1 << 20;
     for (effect_create create : {verticalstripes_new, horizontalstripes_new}) {
         SCOPED_TRACE(create == verticalstripes_new ? "vertical" : "horizontal");
