@@ -333,19 +333,26 @@ TEST(Effects, ConstructorsFillTheRecordAndAZeroedParameterRecord)
 #endif
 
 #ifdef HEAP_MEASURED
-// Bytes glibc's allocator hands out to the program right now.
+constexpr bool heap_measured = true;
+#else
+constexpr bool heap_measured = false; // a sanitizer build's leak checker judges the frees
+#endif
+
+// Bytes glibc's allocator hands out to the program right now; 0 where that cannot be read.
 size_t heap_in_use()
 {
+#ifdef HEAP_MEASURED
     struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
-}
+#else
+    return 0;
 #endif
+}
 
 // Freeing a stripes effect, alone or through the list, gives back its mask with its record; one
 // without a mask frees cleanly too.
 TEST(Effects, StripesReleaseTheirMaskAndCopeWithoutOne)
 {
-#ifdef HEAP_MEASURED
     constexpr size_t mask_bytes = 1 << 20;
     for (effect_create create : {verticalstripes_new, horizontalstripes_new}) {
         SCOPED_TRACE(create == verticalstripes_new ? "vertical" : "horizontal");
@@ -361,13 +368,12 @@ TEST(Effects, StripesReleaseTheirMaskAndCopeWithoutOne)
         effectlist_free(effectlistentry_new(listed, nullptr));
         const size_t after_list = heap_in_use();
         effect_free(effect_new(create, nullptr)); // no mask: nothing to give back but the record
-        EXPECT_GE(holding, before + mask_bytes);
-        EXPECT_LT(after_alone, before + mask_bytes);
-        EXPECT_LT(after_list, before + mask_bytes);
+        if (heap_measured) {
+            EXPECT_GE(holding, before + mask_bytes);
+            EXPECT_LT(after_alone, before + mask_bytes);
+            EXPECT_LT(after_list, before + mask_bytes);
+        }
     }
-#else
-    GTEST_SKIP() << "measured with glibc's allocator; the sanitizer builds report leaks instead";
-#endif
 }
 
 // ---- copy ---------------------------------------------------------------------------------
