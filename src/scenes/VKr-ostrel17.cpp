@@ -89,12 +89,12 @@ static void params_17_copy_text1(void *data, int32_t time)
     if (t < half_ms) {
         scene_show_picture(d, PIC_MOBILE_PNG);
         d->dstx = 200;
-        d->dsty = static_cast<int32_t>(pow((4000 - t) / 1000.0, 3)) + 167;
+        d->dsty = static_cast<int32_t>(pow((half_ms - t) / 1000.0, 3)) + 167;
         d->alpha = pulse(t, 224);
     } else {
         scene_show_picture(d, PIC_WHENEVER_PNG);
         d->dstx = 30;
-        d->dsty = static_cast<int32_t>(pow((8000 - t) / 1200.0, 3)) + 127;
+        d->dsty = static_cast<int32_t>(pow((2 * half_ms - t) / 1200.0, 3)) + 127;
         d->alpha = pulse(t, -224);
     }
 }
@@ -106,12 +106,12 @@ static void params_17_copy_text2(void *data, int32_t time)
     if (t < half_ms) {
         scene_show_picture(d, PIC_COMPUTING_PNG);
         d->dstx = 225;
-        d->dsty = 195 - static_cast<int32_t>(pow((4000 - t) / 800.0, 3));
+        d->dsty = 195 - static_cast<int32_t>(pow((half_ms - t) / 800.0, 3));
         d->alpha = pulse(t, 192);
     } else {
         scene_show_picture(d, PIC_WHEREEVER_PNG);
         d->dstx = 5;
-        d->dsty = 155 - static_cast<int32_t>(pow((8000 - t) / 800.0, 3));
+        d->dsty = 155 - static_cast<int32_t>(pow((2 * half_ms - t) / 800.0, 3));
         d->alpha = pulse(t, -192);
     }
 }
@@ -122,11 +122,11 @@ static void params_17_copy_bullshit(void *data, int32_t time)
     int32_t t = scene_time(time, part_17_start);
     if (t < half_ms) {
         d->dstx = 25;
-        d->dsty = static_cast<int32_t>(pow((4000 - t) / 1600.0, 4)) + 175;
+        d->dsty = static_cast<int32_t>(pow((half_ms - t) / 1600.0, 4)) + 175;
         d->alpha = pulse(t, 192);
     } else {
         d->dstx = 235;
-        d->dsty = 175 - static_cast<int32_t>(pow((8000 - t) / 1800.0, 4));
+        d->dsty = 175 - static_cast<int32_t>(pow((2 * half_ms - t) / 1800.0, 4));
         d->alpha = pulse(t, -192);
     }
 }
@@ -139,7 +139,7 @@ static void params_17_copy_binary1(void *data, int32_t time)
     if (t < half_ms) {
         d->dstx = 7;
         d->dsty = 228;
-        d->alpha = static_cast<uint8_t>((t * 191) / 4000);
+        d->alpha = static_cast<uint8_t>((t * 191) / half_ms);
     } else {
         d->dstx = 275;
         d->dsty = 7;
@@ -160,7 +160,7 @@ static void params_17_copy_binary2(void *data, int32_t time)
     if (t < half_ms) {
         d->dstx = 7;
         d->dsty = 232;
-        d->alpha = static_cast<uint8_t>((t * 191) / 4000);
+        d->alpha = static_cast<uint8_t>((t * 191) / half_ms);
     } else {
         d->dstx = 275;
         d->dsty = 11;
@@ -198,7 +198,6 @@ void part_17()
 {
     scene_begin();
     buffer *screen = &screenbuffer;
-
     buffer *render = renderbuffer();
 
     scene_add_flash(params_17_add);
