@@ -15,6 +15,11 @@ constexpr int32_t fade_length = 4096;           // ms of the pictures' linear fa
 constexpr uint32_t line_color = 0xfffcf8ec;     // the band's two light edge lines
 constexpr uint32_t band_color = 0xff494335;     // the band between them
 constexpr int32_t band_ease_ms = 3500;          // the lines close in over this time
+constexpr int32_t assembly_slide_ms = 3000;     // the pictures' slides end at these times
+constexpr int32_t y2k_slide_ms = 4000;
+constexpr int32_t helsinki_slide_ms = 6000;
+constexpr int32_t y2k_from = 500;               // "2002.png" holds its start until here
+constexpr int32_t helsinki_from = 1000;         // "helsinki.png" holds its start until here
 
 // Vertical offset drawn by the "assembly.png" copy this frame; the later copies reuse it.
 static int32_t rand_01 = 0;
@@ -35,7 +40,9 @@ static void params_01_copy_assembly(void *data, int32_t time)
         rand_01 = r;
         d->dsty = 130 + r;
     }
-    d->dstx = t < 3000 ? static_cast<int32_t>(158 - 150 * ease_01(t, 3000)) : 8;
+    d->dstx = t < assembly_slide_ms
+                  ? static_cast<int32_t>(158 - 150 * ease_01(t, assembly_slide_ms))
+                  : 8;
 }
 
 static void params_01_copy_colon(void *data, int32_t time)
@@ -50,23 +57,25 @@ static void params_01_copy_colon(void *data, int32_t time)
 static void params_01_copy_y2k(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = std::max(time, 500); // holds the start of the slide until 500 ms
-    int32_t u = t - 500;
+    int32_t t = std::max(time, y2k_from);
+    int32_t u = t - y2k_from;
     d->alpha = static_cast<uint8_t>(u < fade_length ? u / 32 : 128);
     if (t > jitter_after)
         d->dsty = 130 + rand_01;
-    d->dstx = t < 4000 ? static_cast<int32_t>(132 * ease_01(t, 4000) + 8) : 140;
+    d->dstx = t < y2k_slide_ms ? static_cast<int32_t>(132 * ease_01(t, y2k_slide_ms) + 8) : 140;
 }
 
 static void params_01_copy_helsinki(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = std::max(time, 1000); // holds the start of the slide until 1000 ms
-    int32_t u = t - 1000;
+    int32_t t = std::max(time, helsinki_from);
+    int32_t u = t - helsinki_from;
     d->alpha = static_cast<uint8_t>(u < fade_length ? u / 24 : 170);
     if (t > jitter_after)
         d->dsty = 150 + rand_01;
-    d->dstx = t < 6000 ? static_cast<int32_t>(250 * ease_01(t, 6000) + 92) : 342;
+    d->dstx = t < helsinki_slide_ms
+                  ? static_cast<int32_t>(250 * ease_01(t, helsinki_slide_ms) + 92)
+                  : 342;
 }
 
 static void params_01_add_top(void *data, int32_t time)

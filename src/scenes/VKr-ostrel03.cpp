@@ -14,6 +14,8 @@ constexpr int32_t fade_down_after = 6000; // ms of local time; the fade falls an
 constexpr int32_t flicker_until = 4000;   // ms; the title pictures stay on after this
 constexpr uint8_t mask_dim = 192;         // stripes mask byte that dims a column to 193/256
 constexpr uint8_t mask_full = 255;        // stripes mask byte that leaves a column untouched
+constexpr int32_t lines_from = 1000;      // the light lines move in from here
+constexpr int32_t lines_ms = 3000;        // for this long
 
 // The fade shared by the photo and the pictures: up to 187 at 6 s, then down to 63 at 8 s.
 static int32_t fade_03(int32_t t)
@@ -38,9 +40,9 @@ static void params_03_stripes(void *data, int32_t time)
 {
     stripes_data *d = static_cast<stripes_data *>(data);
     int32_t t = scene_time(time, part_03_start);
-    if (t < 1000 || t > 3999)
+    if (t < lines_from || t >= lines_from + lines_ms)
         return;
-    double a = (t - 1000) * scene_pi * 0.5 / 3000;
+    double a = (t - lines_from) * scene_pi * 0.5 / lines_ms;
     int32_t i0 = static_cast<int32_t>(sin(a) * 155);
     int32_t e = static_cast<int32_t>(d->width - sin(a) * 40);
     uint8_t *mask = d->mask;

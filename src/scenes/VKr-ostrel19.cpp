@@ -25,6 +25,7 @@ constexpr int32_t bars_end_ms = 1000;      // the side bars flicker until here
 constexpr int32_t bars_period_ms = 500;    // each bar shows for 400 of every 500 ms
 constexpr int32_t bars_on_ms = 399;
 constexpr double bar_width = 110.0;        // bar width at sin = 1, pixels
+constexpr int32_t bar_swing_ms = 4000;     // the bars and the edge runs follow half a sine over this
 constexpr uint8_t edge_dim = 192;          // mask byte of the dimmed edge columns
 constexpr uint32_t bar_grey = 0xffcccccc;  // the side bars' colour
 constexpr int32_t whiten_start_ms = 7000;  // the screen fades to white from here
@@ -32,7 +33,7 @@ constexpr int32_t whiten_start_ms = 7000;  // the screen fades to white from her
 // Width of the side bars at t: at most 71 in the frames that show them.
 static int32_t bar(int32_t t)
 {
-    return static_cast<int32_t>(sin(t * scene_pi / 4000) * bar_width);
+    return static_cast<int32_t>(sin(t * scene_pi / bar_swing_ms) * bar_width);
 }
 
 // Random blur of globalcoverage, shrinking until 4 s.
@@ -100,7 +101,7 @@ static void params_19_stripes(void *data, int32_t time)
     int32_t t = scene_time(time, part_19_start);
     if (t < rise_start_ms || t >= rise_start_ms + rise_ms)
         return;
-    double a = t * scene_pi / 4000;
+    double a = t * scene_pi / bar_swing_ms;
     int32_t w = d->width;
     int32_t n = 0;
     while (sin(a) * bar_width > n) {
