@@ -850,7 +850,7 @@ TEST(Scene11, MovingPartsHoldAfterEightSeconds)
 
 TEST(Scene11, Frames)
 {
-    const uint32_t black = scene_add_nothing(0); // a cleared pixel after the flash's colour 0
+    const uint32_t black = after_empty_add(0); // a cleared pixel after the flash's colour 0
     scene_fixture f(sizes_11);
     part_11();
 
@@ -863,7 +863,7 @@ TEST(Scene11, Frames)
     for (int32_t y = 65; y < 165; y++)
         for (int32_t x = 0; x <= 50; x++)
             ASSERT_EQ(f.at(x, y),
-                      scene_add_nothing(scene_fixture_pixel(PIC_TRAIN_PNG, 199 + x, y - 65)))
+                      after_empty_add(scene_fixture_pixel(PIC_TRAIN_PNG, 199 + x, y - 65)))
                 << x << "," << y;
 
     struct band {

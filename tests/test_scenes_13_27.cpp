@@ -387,11 +387,11 @@ TEST(IndustryFamily, SharpRightPartAtTheEnd)
     for (const auto &p : free_spots) {
         SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
         EXPECT_EQ(f.at(p[0], p[1]),
-                  scene_add_nothing(scene_fixture_pixel(PIC_FACTORY2_JPG, p[0] + shift, p[1])));
+                  after_empty_add(scene_fixture_pixel(PIC_FACTORY2_JPG, p[0] + shift, p[1])));
     }
     // The first thumbnail, opaque, at (277, 5).
     EXPECT_EQ(f.at(280, 9),
-              scene_add_nothing(scene_fixture_pixel(PIC_FACTORY2SMALL1_PNG, 3, 4)));
+              after_empty_add(scene_fixture_pixel(PIC_FACTORY2SMALL1_PNG, 3, 4)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -914,13 +914,13 @@ TEST(Scene25, FramesWhiteThenSharpWindowOverDimmedShow)
     for (const auto &p : sharp) {
         SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
         EXPECT_EQ(f.at(p[0], p[1]),
-                  scene_add_nothing(scene_fixture_pixel(PIC_FUEL8_JPG, p[0], p[1])));
+                  after_empty_add(scene_fixture_pixel(PIC_FUEL8_JPG, p[0], p[1])));
     }
     const int32_t dimmed[][2] = {{134, 10}, {200, 50}, {399, 299}};
     for (const auto &p : dimmed) {
         SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
         EXPECT_EQ(f.at(p[0], p[1]),
-                  scene_add_nothing(dim160(scene_fixture_pixel(PIC_FUEL2_JPG, p[0], p[1]))));
+                  after_empty_add(dim160(scene_fixture_pixel(PIC_FUEL2_JPG, p[0], p[1]))));
     }
 }
 

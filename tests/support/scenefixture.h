@@ -36,7 +36,7 @@ struct scene_fixture {
 
 // What an add of colour 0 leaves of pixel p: it sets the alpha byte and raises every even
 // colour byte by one.
-inline uint32_t scene_add_nothing(uint32_t p)
+inline uint32_t after_empty_add(uint32_t p)
 {
     return p | 0xff010101u;
 }
