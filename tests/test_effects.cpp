@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <random>
 #include <string>
@@ -317,14 +320,59 @@ TEST(Effects, ConstructorsFillTheRecordAndAZeroedParameterRecord)
     }
 }
 
+// Whether glibc's own allocator serves the program, so that its counts can be read: not under a
+// sanitizer, which replaces it.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define HEAP_MEASURED 1
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#undef HEAP_MEASURED
+#endif
+#endif
+#endif
+
+#ifdef HEAP_MEASURED
+constexpr bool heap_measured = true;
+#else
+constexpr bool heap_measured = false; // a sanitizer build's leak checker judges the frees
+#endif
+
+// Bytes glibc's allocator hands out to the program right now; 0 where that cannot be read.
+size_t heap_in_use()
+{
+#ifdef HEAP_MEASURED
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+// Freeing a stripes effect, alone or through the list, gives back its mask with its record; one
+// without a mask frees cleanly too.
 TEST(Effects, StripesReleaseTheirMaskAndCopeWithoutOne)
 {
-    // Leaks show under the sanitizer build; here the calls must simply not fail.
+    constexpr size_t mask_bytes = 1 << 20;
     for (effect_create create : {verticalstripes_new, horizontalstripes_new}) {
-        effect *with_mask = effect_new(create, nullptr);
-        static_cast<stripes_data *>(with_mask->data)->mask = static_cast<uint8_t *>(calloc(16, 1));
-        effect_free(with_mask);
-        effect_free(effect_new(create, nullptr));
+        SCOPED_TRACE(create == verticalstripes_new ? "vertical" : "horizontal");
+        // Small freed blocks stay counted while glibc caches them; the mask's megabyte shows.
+        const size_t before = heap_in_use();
+        effect *alone = effect_new(create, nullptr);
+        static_cast<stripes_data *>(alone->data)->mask = static_cast<uint8_t *>(calloc(mask_bytes, 1));
+        const size_t holding = heap_in_use();
+        effect_free(alone);
+        const size_t after_alone = heap_in_use();
+        effect *listed = effect_new(create, nullptr);
+        static_cast<stripes_data *>(listed->data)->mask = static_cast<uint8_t *>(calloc(mask_bytes, 1));
+        effectlist_free(effectlistentry_new(listed, nullptr));
+        const size_t after_list = heap_in_use();
+        effect_free(effect_new(create, nullptr)); // no mask: nothing to give back but the record
+        if (heap_measured) {
+            EXPECT_GE(holding, before + mask_bytes);
+            EXPECT_LT(after_alone, before + mask_bytes);
+            EXPECT_LT(after_list, before + mask_bytes);
+        }
     }
 }
 

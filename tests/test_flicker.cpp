@@ -58,14 +58,11 @@ struct flicker_scene {
     int32_t start; // the scene's row in the timeline, ms
 };
 
-const flicker_scene s29 = {"29", part_29, 112000};
-const flicker_scene s31 = {"31", part_31, 120000};
-const flicker_scene s33 = {"33", part_33, 128000};
-const flicker_scene s35 = {"35", part_35, 136000};
+const flicker_scene s29 = {"29", part_29, part_29_start};
+const flicker_scene s31 = {"31", part_31, part_31_start};
+const flicker_scene s33 = {"33", part_33, part_33_start};
+const flicker_scene s35 = {"35", part_35, part_35_start};
 const flicker_scene scenes[] = {s29, s31, s33, s35};
-
-// The copy effect of the chain at execution position i.
-copy_data *copy_at(size_t i) { return static_cast<copy_data *>(scene_chain()[i]->data); }
 
 // Execution positions shared by all four chains.
 constexpr size_t blur_pos = 0, stretch_pos = 2, text1_pos = 3, text2_pos = 4, extra_pos = 5;
@@ -224,7 +221,7 @@ TEST(FlickerScenes, FlickerBlurPhotoAndSpan)
         int32_t second = rand();
         srand(seed);
         fx.frame(c.scene.start + c.t);
-        const blur_data *blur = static_cast<const blur_data *>(scene_chain()[blur_pos]->data);
+        const blur_data *blur = scene_record<blur_data>(blur_pos);
         EXPECT_EQ(blur->src, c.picture == eye ? renderbuffer() : pictures[c.picture]);
         EXPECT_EQ(blur->size, first % c.span + 1);
         EXPECT_EQ(rand(), second);
@@ -257,7 +254,7 @@ TEST(FlickerScenes, StretchSwing)
             current = &c.scene;
         }
         scene_params(c.scene.start + c.t);
-        const stretch_data *d = static_cast<const stretch_data *>(scene_chain()[stretch_pos]->data);
+        const stretch_data *d = scene_record<stretch_data>(stretch_pos);
         EXPECT_EQ(d->position, c.position);
         EXPECT_EQ(d->length, c.length);
     }
@@ -314,7 +311,7 @@ TEST(FlickerScenes, SlidingWord)
             current = &c.scene;
         }
         scene_params(c.scene.start + c.t);
-        const copy_data *d = copy_at(text1_pos);
+        const copy_data *d = scene_record<copy_data>(text1_pos);
         EXPECT_EQ(d->src, pictures[c.picture]);
         EXPECT_EQ(d->dstx, c.dstx);
         EXPECT_EQ(d->dsty, c.dsty);
@@ -337,9 +334,9 @@ TEST(FlickerScenes, WordDoubleTrails62ms)
         int32_t mismatches = 0;
         for (int32_t t = 0; t < 8000; t++) {
             scene_params(s.start + t);
-            first.push_back(*copy_at(text1_pos));
+            first.push_back(*scene_record<copy_data>(text1_pos));
             const copy_data &want = first[std::max(t - 62, 0)];
-            const copy_data *got = copy_at(text2_pos);
+            const copy_data *got = scene_record<copy_data>(text2_pos);
             mismatches += got->src != want.src || got->dstx != want.dstx || got->dsty != want.dsty ||
                           got->alpha != want.alpha || got->srcwidth != want.srcwidth ||
                           got->srcheight != want.srcheight;
@@ -380,9 +377,9 @@ TEST(FlickerScenes, MixerAndSynthPhotos)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.scene.name) + " at t = " + std::to_string(c.t));
         c.scene.part();
-        const copy_data before = *copy_at(c.position);
+        const copy_data before = *scene_record<copy_data>(c.position);
         scene_params(c.scene.start + c.t);
-        const copy_data *d = copy_at(c.position);
+        const copy_data *d = scene_record<copy_data>(c.position);
         EXPECT_EQ(d->src, pictures[c.picture]);
         EXPECT_EQ(d->srcwidth, before.srcwidth);
         EXPECT_EQ(d->srcheight, before.srcheight);

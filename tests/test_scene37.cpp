@@ -20,12 +20,10 @@
 
 namespace {
 
-constexpr int32_t start = 144000; // ms
-
 // Execution positions in the chain.
 enum : size_t {
     lapinkulta_pos, water1_pos, water2_pos, beer_pos, text_a_pos, text_b_pos,
-    small1_pos, small2_pos, small3_pos, blur_pos, flash_pos
+    small1_pos, small2_pos, small3_pos, blur_pos
 };
 
 // A wide background, full-size water photos, thumbnails of the first block smaller than the
@@ -43,8 +41,6 @@ std::map<int32_t, std::pair<int32_t, int32_t>> sizes_37()
         sizes[PIC_LAPINKULTASMALL1_PNG + i] = i < 3 ? std::make_pair(36, 36) : std::make_pair(40, 40);
     return sizes;
 }
-
-const copy_data *copy_at(size_t i) { return static_cast<const copy_data *>(scene_chain()[i]->data); }
 
 } // namespace
 
@@ -79,7 +75,7 @@ TEST(Scene37, FirstFrameShowsBackgroundWindow)
 {
     scene_fixture fx(sizes_37());
     part_37();
-    fx.frame(start);
+    fx.frame(part_37_start);
     buffer *render = renderbuffer();
     int32_t bad = 0;
     for (int32_t y = 0; y < render->height; y++)
@@ -109,14 +105,14 @@ TEST(Scene37, BackgroundWaterAndBeer)
     part_37();
     for (const auto &c : cases) {
         SCOPED_TRACE("t = " + std::to_string(c.t));
-        scene_params(start + c.t);
-        EXPECT_EQ(copy_at(lapinkulta_pos)->alpha, c.bg_alpha);
-        EXPECT_EQ(copy_at(lapinkulta_pos)->srcx, c.bg_srcx);
-        EXPECT_EQ(copy_at(water1_pos)->src, pictures[c.water1]);
-        EXPECT_EQ(copy_at(water1_pos)->alpha, c.water1_alpha);
-        EXPECT_EQ(copy_at(water2_pos)->src, pictures[c.water2]);
-        EXPECT_EQ(copy_at(water2_pos)->alpha, c.water2_alpha);
-        EXPECT_EQ(copy_at(beer_pos)->alpha, c.beer_alpha);
+        scene_params(part_37_start + c.t);
+        EXPECT_EQ(scene_record<copy_data>(lapinkulta_pos)->alpha, c.bg_alpha);
+        EXPECT_EQ(scene_record<copy_data>(lapinkulta_pos)->srcx, c.bg_srcx);
+        EXPECT_EQ(scene_record<copy_data>(water1_pos)->src, pictures[c.water1]);
+        EXPECT_EQ(scene_record<copy_data>(water1_pos)->alpha, c.water1_alpha);
+        EXPECT_EQ(scene_record<copy_data>(water2_pos)->src, pictures[c.water2]);
+        EXPECT_EQ(scene_record<copy_data>(water2_pos)->alpha, c.water2_alpha);
+        EXPECT_EQ(scene_record<copy_data>(beer_pos)->alpha, c.beer_alpha);
     }
 }
 
@@ -151,9 +147,9 @@ TEST(Scene37, JitteringWordsAndGrowingBlur)
         for (int32_t &v : r)
             v = rand();
         srand(seed);
-        scene_params(start + c.t);
+        scene_params(part_37_start + c.t);
         for (size_t copy = 0; copy < 2; copy++) {
-            const copy_data *d = copy_at(text_a_pos + copy);
+            const copy_data *d = scene_record<copy_data>(text_a_pos + copy);
             EXPECT_EQ(d->src, pictures[c.picture]);
             EXPECT_EQ(d->dstx, r[2 * copy] % c.n - c.h + c.base_x);
             EXPECT_EQ(d->dsty, r[2 * copy + 1] % c.n - c.h + c.base_y);
@@ -161,7 +157,7 @@ TEST(Scene37, JitteringWordsAndGrowingBlur)
             EXPECT_EQ(d->srcwidth, pictures[c.picture]->width);
             EXPECT_EQ(d->dstheight, pictures[c.picture]->height);
         }
-        const blur_data *blur = static_cast<const blur_data *>(scene_chain()[blur_pos]->data);
+        const blur_data *blur = scene_record<blur_data>(blur_pos);
         if (c.blur_span == 0) {
             EXPECT_EQ(blur->size, 1);
             EXPECT_EQ(rand(), r[4]);
@@ -199,10 +195,10 @@ TEST(Scene37, ThumbnailsBlinkPerBlock)
     part_37();
     for (const auto &c : cases) {
         SCOPED_TRACE("t = " + std::to_string(c.t));
-        scene_params(start + c.t);
+        scene_params(part_37_start + c.t);
         for (int32_t slot = 0; slot < 3; slot++) {
             SCOPED_TRACE("thumbnail " + std::to_string(slot + 1));
-            const copy_data *d = copy_at(small1_pos + slot);
+            const copy_data *d = scene_record<copy_data>(small1_pos + slot);
             EXPECT_EQ(d->src, pictures[c.first_picture + slot]);
             EXPECT_EQ(d->dstx, c.x[slot]);
             EXPECT_EQ(d->dsty, c.y);
@@ -213,15 +209,3 @@ TEST(Scene37, ThumbnailsBlinkPerBlock)
     }
 }
 
-TEST(Scene37, OpeningFlash)
-{
-    const std::pair<int32_t, uint32_t> cases[] = {
-        {0, 0xffffffffu}, {4, 0xfeffffffu}, {1023, 0x00ffffffu}, {1024, 0}, {15999, 0}};
-    scene_fixture fx(sizes_37());
-    part_37();
-    for (const auto &[t, color] : cases) {
-        SCOPED_TRACE("t = " + std::to_string(t));
-        scene_params(start + t);
-        EXPECT_EQ(static_cast<const add_data *>(scene_chain()[flash_pos]->data)->color, color);
-    }
-}

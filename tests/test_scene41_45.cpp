@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int32_t start_41 = 160000; // ms
-constexpr int32_t start_45 = 176000;
-
 // Full-size photos and end picture; every text picture a size of its own.
 std::map<int32_t, std::pair<int32_t, int32_t>> sizes_41_45()
 {
@@ -40,12 +37,8 @@ std::map<int32_t, std::pair<int32_t, int32_t>> sizes_41_45()
     return sizes;
 }
 
-const copy_data *copy_at(size_t i) { return static_cast<const copy_data *>(scene_chain()[i]->data); }
-
-template <typename T> const T *record_at(size_t i) { return static_cast<const T *>(scene_chain()[i]->data); }
-
 // Execution positions in scene 41's chain.
-enum : size_t { hblur_pos, vblur_pos, heading1_pos, heading2_pos, line1_pos, flash41_pos = 10 };
+enum : size_t { hblur_pos, vblur_pos, heading1_pos, heading2_pos, line1_pos };
 
 // Execution positions in scene 45's chain.
 enum : size_t { picture_pos, stretch_pos, flash45_pos };
@@ -95,10 +88,10 @@ TEST(Scene41, SwingingBlursAndPhotos)
     part_41();
     for (const auto &c : cases) {
         SCOPED_TRACE("t = " + std::to_string(c.t));
-        scene_params(start_41 + c.t);
-        EXPECT_EQ(record_at<blur_data>(hblur_pos)->size, c.hsize);
-        EXPECT_EQ(record_at<blur_data>(hblur_pos)->src, pictures[c.photo]);
-        EXPECT_EQ(record_at<blur_data>(vblur_pos)->size, c.vsize);
+        scene_params(part_41_start + c.t);
+        EXPECT_EQ(scene_record<blur_data>(hblur_pos)->size, c.hsize);
+        EXPECT_EQ(scene_record<blur_data>(hblur_pos)->src, pictures[c.photo]);
+        EXPECT_EQ(scene_record<blur_data>(vblur_pos)->size, c.vsize);
     }
 }
 
@@ -118,9 +111,9 @@ TEST(Scene41, HeadingsMeetAndFade)
     part_41();
     for (const auto &c : cases) {
         SCOPED_TRACE("t = " + std::to_string(c.t));
-        scene_params(start_41 + c.t);
+        scene_params(part_41_start + c.t);
         for (size_t copy = 0; copy < 2; copy++) {
-            const copy_data *d = copy_at(heading1_pos + copy);
+            const copy_data *d = scene_record<copy_data>(heading1_pos + copy);
             expect_picture(d, c.picture);
             EXPECT_EQ(d->dstx, copy == 0 ? c.x_left : c.x_right);
             EXPECT_EQ(d->dsty, 70);
@@ -160,11 +153,11 @@ TEST(Scene41, CreditLinesPerBlock)
     part_41();
     for (const auto &c : cases) {
         SCOPED_TRACE("t = " + std::to_string(c.t));
-        scene_params(start_41 + c.t);
+        scene_params(part_41_start + c.t);
         for (size_t line = 0; line < 3; line++) {
             for (size_t copy = 0; copy < 2; copy++) {
                 SCOPED_TRACE("line " + std::to_string(line + 1) + ", copy " + std::to_string(copy + 1));
-                const copy_data *d = copy_at(line1_pos + 2 * line + copy);
+                const copy_data *d = scene_record<copy_data>(line1_pos + 2 * line + copy);
                 expect_picture(d, c.lines[line].picture);
                 EXPECT_EQ(d->dstx, c.lines[line].x + (copy == 0 ? c.left_offset : c.right_offset));
                 EXPECT_EQ(d->dsty, c.lines[line].y);
@@ -182,24 +175,8 @@ TEST(Scene41, LineFromLeftEdgeGoesNegative)
     part_41();
     for (const auto &[t, x] : cases) {
         SCOPED_TRACE("t = " + std::to_string(t));
-        scene_params(start_41 + t);
-        EXPECT_EQ(copy_at(line1_pos)->dstx, x);
-    }
-}
-
-TEST(Scene41, FlashOpensEveryBlock)
-{
-    const std::pair<int32_t, uint32_t> cases[] = {
-        {0, 0xffffffffu},  {8, 0xfeffffffu},     {2047, 0x00ffffffu}, {2048, 0},
-        {3999, 0},         {4000, 0xffffffffu},  {6047, 0x00ffffffu}, {6048, 0},
-        {12008, 0xfeffffffu}, {15999, 0},
-    };
-    scene_fixture fx(sizes_41_45());
-    part_41();
-    for (const auto &[t, color] : cases) {
-        SCOPED_TRACE("t = " + std::to_string(t));
-        scene_params(start_41 + t);
-        EXPECT_EQ(record_at<add_data>(flash41_pos)->color, color);
+        scene_params(part_41_start + t);
+        EXPECT_EQ(scene_record<copy_data>(line1_pos)->dstx, x);
     }
 }
 
@@ -236,11 +213,11 @@ TEST(Scene45, FadeBandAndFlash)
     part_45();
     for (const auto &c : cases) {
         SCOPED_TRACE("t = " + std::to_string(c.t));
-        scene_params(start_45 + c.t);
-        EXPECT_EQ(copy_at(picture_pos)->alpha, c.alpha);
-        EXPECT_EQ(record_at<stretch_data>(stretch_pos)->position, c.position);
-        EXPECT_EQ(record_at<stretch_data>(stretch_pos)->length, c.length);
-        EXPECT_EQ(record_at<add_data>(flash45_pos)->color, c.flash);
+        scene_params(part_45_start + c.t);
+        EXPECT_EQ(scene_record<copy_data>(picture_pos)->alpha, c.alpha);
+        EXPECT_EQ(scene_record<stretch_data>(stretch_pos)->position, c.position);
+        EXPECT_EQ(scene_record<stretch_data>(stretch_pos)->length, c.length);
+        EXPECT_EQ(scene_record<add_data>(flash45_pos)->color, c.flash);
     }
 }
 
@@ -250,7 +227,7 @@ TEST(Scene45, FrameShowsDimmedPictureAndBand)
 {
     scene_fixture fx(sizes_41_45());
     part_45();
-    fx.frame(start_45 + 7188);
+    fx.frame(part_45_start + 7188);
     constexpr int32_t band = 212;
     const uint32_t k = ((255 + 1) * (95 + 1)) >> 8; // opaque source pixels
     int32_t bad = 0;

@@ -13,6 +13,7 @@
 #include "effects/effect.h"
 #include "production/production.h"
 #include "runtime/main.h"
+#include "scenechain.h"
 #include "scenefixture.h"
 #include "scenes/scenes.h"
 
@@ -22,107 +23,10 @@ using picture_sizes = std::map<int32_t, std::pair<int32_t, int32_t>>;
 
 constexpr uint32_t marker = 0x12345678; // a screen value no effect of these scenes produces
 
-// The effect at position n of the current list in execution order (0 runs first).
-effect *node(int32_t n)
-{
-    effectlistentry *e = effectlist;
-    for (int32_t i = 0; i < n && e; i++)
-        e = e->next;
-    return e ? e->effect : nullptr;
-}
-
-template <typename T> T *rec(int32_t n)
-{
-    return static_cast<T *>(node(n)->data);
-}
-
-int32_t list_length()
-{
-    int32_t n = 0;
-    for (effectlistentry *e = effectlist; e; e = e->next)
-        n++;
-    return n;
-}
-
-// Every parameter function of the list at global time t, in execution order, without drawing.
-void params_at(int32_t t)
-{
-    for (effectlistentry *e = effectlist; e; e = e->next)
-        if (e->effect->params)
-            e->effect->params(e->effect->data, t);
-}
-
-std::string buffer_name(const buffer *b)
-{
-    if (b == &screenbuffer)
-        return "screen";
-    if (b == renderbuffer())
-        return "render";
-    for (int32_t i = 0; i < PIC_COUNT; i++)
-        if (pictures[i] == b)
-            return picture_filenames[i];
-    return "?";
-}
-
-// One line per effect: kind, '+' with a parameter function or '-' without, then its record.
-std::string describe(const effect *e)
-{
-    char s[256] = "";
-    const char *p = e->params ? "+" : "-";
-    if (e->create == copy_new) {
-        const copy_data *d = static_cast<const copy_data *>(e->data);
-        snprintf(s, sizeof s, "copy%s %s>%s src %d,%d %dx%d dst %d,%d %dx%d a%d m%d s%d", p,
-                 buffer_name(d->src).c_str(), buffer_name(d->dst).c_str(), d->srcx, d->srcy,
-                 d->srcwidth, d->srcheight, d->dstx, d->dsty, d->dstwidth, d->dstheight,
-                 d->alpha, d->mode, d->smooth);
-    } else if (e->create == add_new) {
-        const add_data *d = static_cast<const add_data *>(e->data);
-        snprintf(s, sizeof s, "add%s %s %d,%d %dx%d #%08x", p, buffer_name(d->dst).c_str(), d->x,
-                 d->y, d->width, d->height, d->color);
-    } else if (e->create == verticalblur_new || e->create == horizontalblur_new) {
-        const blur_data *d = static_cast<const blur_data *>(e->data);
-        snprintf(s, sizeof s, "%s%s %s>%s %d",
-                 e->create == verticalblur_new ? "verticalblur" : "horizontalblur", p,
-                 buffer_name(d->src).c_str(), buffer_name(d->dst).c_str(), d->size);
-    } else if (e->create == horizontalstretch_new || e->create == verticalstretch_new) {
-        const stretch_data *d = static_cast<const stretch_data *>(e->data);
-        snprintf(s, sizeof s, "%s%s %s %d %d",
-                 e->create == horizontalstretch_new ? "horizontalstretch" : "verticalstretch", p,
-                 buffer_name(d->dst).c_str(), d->position, d->length);
-    } else if (e->create == verticalstripes_new || e->create == horizontalstripes_new) {
-        const stripes_data *d = static_cast<const stripes_data *>(e->data);
-        snprintf(s, sizeof s, "%s%s %s %d,%d %dx%d",
-                 e->create == verticalstripes_new ? "verticalstripes" : "horizontalstripes", p,
-                 buffer_name(d->dst).c_str(), d->x, d->y, d->width, d->height);
-    }
-    return s;
-}
-
-// The list just built, before any parameter function ran, against its description.
-void expect_chain(const std::vector<std::string> &want)
-{
-    ASSERT_EQ(list_length(), static_cast<int32_t>(want.size()));
-    for (size_t i = 0; i < want.size(); i++) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(describe(node(static_cast<int32_t>(i))), want[i]);
-    }
-}
-
-uint32_t &screen_at(scene_fixture &f, int32_t x, int32_t y)
-{
-    return f.screen[static_cast<size_t>(y) * screenwidth + x];
-}
-
-// An add of colour 0 sets the alpha byte and raises every even colour byte by one.
-uint32_t add_nothing(uint32_t p)
-{
-    return p | 0xff010101u;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Scene 01, start 0 ms.
+// Scene 01.
 
 namespace {
 
@@ -140,16 +44,18 @@ TEST(Scene01, BuildsTheChain)
 {
     scene_fixture f(sizes_01);
     part_01();
-    expect_chain({
-        "copy- render>render src 0,0 400x300 dst 0,0 400x300 a0 m2 s0",
-        "copy+ assembly.png>render src 0,0 120x30 dst 10,150 120x30 a0 m0 s0",
-        "copy+ colon.png>render src 0,0 20x28 dst 135,161 20x28 a0 m0 s0",
-        "copy+ 2002.png>render src 0,0 150x40 dst 165,151 150x40 a0 m0 s0",
-        "copy+ helsinki.png>render src 0,0 90x62 dst 320,188 90x62 a0 m0 s0",
-        "add+ render 0,100 400x1 #fffcf8ec",
-        "add+ render 0,185 400x1 #fffcf8ec",
-        "add+ render 0,101 400x84 #ff494335",
-        "verticalblur+ render>screen 1",
+    buffer *screen = &screenbuffer;
+    buffer *render = renderbuffer();
+    scene_expect_chain({
+        {copy_new, false, render, render, {0, 0, 0, 0, 400, 300, 400, 300, 0, 2, 0}},
+        scene_copy_link(true, pictures[PIC_ASSEMBLY_PNG], render, 10, 150, 0, 0),
+        scene_copy_link(true, pictures[PIC_COLON_PNG], render, 135, 161, 0, 0),
+        scene_copy_link(true, pictures[PIC_2002_PNG], render, 165, 151, 0, 0),
+        scene_copy_link(true, pictures[PIC_HELSINKI_PNG], render, 320, 188, 0, 0),
+        {add_new, true, nullptr, render, {0xfffcf8ecu, 0, 100, 400, 1}},
+        {add_new, true, nullptr, render, {0xfffcf8ecu, 0, 185, 400, 1}},
+        {add_new, true, nullptr, render, {0xff494335u, 0, 101, 400, 84}},
+        {verticalblur_new, true, render, screen, {1}},
     });
 }
 
@@ -183,60 +89,60 @@ TEST(Scene01, SlidesFadesAndBand)
     part_01();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        params_at(r.t);
-        EXPECT_EQ(rec<copy_data>(s01_assembly)->alpha, r.asm_alpha);
-        EXPECT_EQ(rec<copy_data>(s01_assembly)->dstx, r.asm_x);
-        EXPECT_EQ(rec<copy_data>(s01_colon)->alpha, r.colon_alpha);
-        EXPECT_EQ(rec<copy_data>(s01_colon)->dstx, 135);
-        EXPECT_EQ(rec<copy_data>(s01_y2k)->alpha, r.y2k_alpha);
-        EXPECT_EQ(rec<copy_data>(s01_y2k)->dstx, r.y2k_x);
-        EXPECT_EQ(rec<copy_data>(s01_helsinki)->alpha, r.hel_alpha);
-        EXPECT_EQ(rec<copy_data>(s01_helsinki)->dstx, r.hel_x);
-        EXPECT_EQ(rec<add_data>(s01_top)->y, r.top_y);
-        EXPECT_EQ(rec<add_data>(s01_bottom)->y, r.bottom_y);
-        EXPECT_EQ(rec<add_data>(s01_middle)->y, r.mid_y);
-        EXPECT_EQ(rec<add_data>(s01_middle)->height, r.mid_h);
-        EXPECT_EQ(rec<blur_data>(s01_blur)->size, 1);
+        scene_params(r.t);
+        EXPECT_EQ(scene_record<copy_data>(s01_assembly)->alpha, r.asm_alpha);
+        EXPECT_EQ(scene_record<copy_data>(s01_assembly)->dstx, r.asm_x);
+        EXPECT_EQ(scene_record<copy_data>(s01_colon)->alpha, r.colon_alpha);
+        EXPECT_EQ(scene_record<copy_data>(s01_colon)->dstx, 135);
+        EXPECT_EQ(scene_record<copy_data>(s01_y2k)->alpha, r.y2k_alpha);
+        EXPECT_EQ(scene_record<copy_data>(s01_y2k)->dstx, r.y2k_x);
+        EXPECT_EQ(scene_record<copy_data>(s01_helsinki)->alpha, r.hel_alpha);
+        EXPECT_EQ(scene_record<copy_data>(s01_helsinki)->dstx, r.hel_x);
+        EXPECT_EQ(scene_record<add_data>(s01_top)->y, r.top_y);
+        EXPECT_EQ(scene_record<add_data>(s01_bottom)->y, r.bottom_y);
+        EXPECT_EQ(scene_record<add_data>(s01_middle)->y, r.mid_y);
+        EXPECT_EQ(scene_record<add_data>(s01_middle)->height, r.mid_h);
+        EXPECT_EQ(scene_record<blur_data>(s01_blur)->size, 1);
         // No height is written before the jitter starts.
-        EXPECT_EQ(rec<copy_data>(s01_assembly)->dsty, 150);
-        EXPECT_EQ(rec<copy_data>(s01_colon)->dsty, 161);
-        EXPECT_EQ(rec<copy_data>(s01_y2k)->dsty, 151);
-        EXPECT_EQ(rec<copy_data>(s01_helsinki)->dsty, 188);
+        EXPECT_EQ(scene_record<copy_data>(s01_assembly)->dsty, 150);
+        EXPECT_EQ(scene_record<copy_data>(s01_colon)->dsty, 161);
+        EXPECT_EQ(scene_record<copy_data>(s01_y2k)->dsty, 151);
+        EXPECT_EQ(scene_record<copy_data>(s01_helsinki)->dsty, 188);
     }
 }
 
 TEST(Scene01, JitterAndBlurDrawInOrder)
 {
-    const int32_t times[] = {7375, 7376, 7377, 7383, 7384, 7700, 7999};
-    // Expected: no draw at 7375, then per frame the picture offset first, the blur second.
-    srand(2002);
-    std::vector<int32_t> offsets, blur_sizes;
-    for (int32_t t : times) {
-        if (t <= 7375)
-            continue;
-        offsets.push_back(rand() % 100);
-        blur_sizes.push_back(rand() % ((t - 7375) / 8 + 1) + 1);
-    }
-    const int32_t next_draw = rand();
+    // The blur's size is draw % bound + 1; bound 0: no draws at all in that frame.
+    const std::pair<int32_t, int32_t> rows[] = {{7375, 0}, {7376, 1}, {7377, 1}, {7383, 2},
+                                                {7384, 2}, {7700, 41}, {7999, 79}};
     scene_fixture f(sizes_01);
     part_01();
     srand(2002);
-    size_t k = 0;
-    for (int32_t t : times) {
+    std::vector<int32_t> got_offsets, got_sizes;
+    for (const auto &[t, bound] : rows) {
+        scene_params(t);
+        got_offsets.push_back(scene_record<copy_data>(s01_assembly)->dsty - 130);
+        got_sizes.push_back(scene_record<blur_data>(s01_blur)->size);
         SCOPED_TRACE(t);
-        params_at(t);
-        if (t <= 7375) {
-            EXPECT_EQ(rec<copy_data>(s01_assembly)->dsty, 150);
-            EXPECT_EQ(rec<blur_data>(s01_blur)->size, 1);
+        int32_t offset = got_offsets.back();
+        EXPECT_EQ(scene_record<copy_data>(s01_colon)->dsty, bound ? 130 + offset : 161);
+        EXPECT_EQ(scene_record<copy_data>(s01_y2k)->dsty, bound ? 130 + offset : 151);
+        EXPECT_EQ(scene_record<copy_data>(s01_helsinki)->dsty, bound ? 150 + offset : 188);
+    }
+    const int32_t next_draw = rand();
+    // Replayed: per frame the picture offset first, the blur second.
+    srand(2002);
+    for (size_t i = 0; i < std::size(rows); i++) {
+        const auto &[t, bound] = rows[i];
+        SCOPED_TRACE(t);
+        if (bound == 0) {
+            EXPECT_EQ(got_offsets[i], 150 - 130);
+            EXPECT_EQ(got_sizes[i], 1);
             continue;
         }
-        int32_t r = offsets[k];
-        EXPECT_EQ(rec<copy_data>(s01_assembly)->dsty, 130 + r);
-        EXPECT_EQ(rec<copy_data>(s01_colon)->dsty, 130 + r);
-        EXPECT_EQ(rec<copy_data>(s01_y2k)->dsty, 130 + r);
-        EXPECT_EQ(rec<copy_data>(s01_helsinki)->dsty, 150 + r);
-        EXPECT_EQ(rec<blur_data>(s01_blur)->size, blur_sizes[k]);
-        k++;
+        EXPECT_EQ(got_offsets[i], rand() % 100);
+        EXPECT_EQ(got_sizes[i], rand() % bound + 1);
     }
     EXPECT_EQ(rand(), next_draw); // two draws per frame, no more
 }
@@ -252,9 +158,9 @@ TEST(Scene01, FirstFrameIsTheBandOnBlack)
     for (int32_t y = 0; y < screenheight; y++) {
         uint32_t want = y == 45 || y == 240 ? line : y > 45 && y < 240 ? band : 0;
         for (int32_t x = 0; x < screenwidth; x++)
-            if (screen_at(f, x, y) != want) {
+            if (f.at(x, y) != want) {
                 ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
-                              << screen_at(f, x, y) << ", want " << want;
+                              << f.at(x, y) << ", want " << want;
                 return;
             }
     }
@@ -270,16 +176,16 @@ TEST(Scene01, FramesKeepTheRenderBufferClearOutsideTheBand)
     f.frame(3500);
     for (int32_t x = 0; x < screenwidth; x++) {
         SCOPED_TRACE(x);
-        EXPECT_EQ(screen_at(f, x, 0), 0u);
-        EXPECT_EQ(screen_at(f, x, 104), 0u);
-        EXPECT_EQ(screen_at(f, x, 105), line);
-        EXPECT_EQ(screen_at(f, x, 149), band); // the pictures start at row 150
-        EXPECT_EQ(screen_at(f, x, 299), 0u);
+        EXPECT_EQ(f.at(x, 0), 0u);
+        EXPECT_EQ(f.at(x, 104), 0u);
+        EXPECT_EQ(f.at(x, 105), line);
+        EXPECT_EQ(f.at(x, 149), band); // the pictures start at row 150
+        EXPECT_EQ(f.at(x, 299), 0u);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scenes 03 and 05, start 8000 and 16000 ms.
+// Scenes 03 and 05.
 
 namespace {
 
@@ -288,8 +194,6 @@ const picture_sizes sizes_03 = {{PIC_SHIPYARD1_JPG, {540, 300}},
                         {PIC_SYMBOL_PNG, {40, 50}}};
 
 enum { s03_photo, s03_stripes, s03_zu, s03_velkor, s03_present, s03_symbol, s03_blur };
-
-constexpr int32_t start_03 = 8000;
 
 // The mask as the scene describes it by column, from the two edges i0 and e.
 std::vector<uint8_t> stripes_03(int32_t i0, int32_t e, int32_t w)
@@ -307,16 +211,19 @@ TEST(Scene03, BuildsTheChain)
 {
     scene_fixture f(sizes_03);
     part_03();
-    expect_chain({
-        "copy+ shipyard1.jpg>render src 0,0 400x300 dst 0,0 400x300 a0 m2 s0",
-        "verticalstripes+ render 0,0 400x300",
-        "copy+ zu.png>render src 0,0 30x20 dst 180,84 30x20 a0 m0 s0",
-        "copy+ velkor.png>render src 0,0 64x48 dst 205,78 64x48 a0 m0 s0",
-        "copy+ present.png>render src 0,0 64x48 dst 265,103 64x48 a0 m0 s0",
-        "copy+ symbol.png>render src 0,0 40x50 dst 8,237 40x50 a0 m0 s0",
-        "horizontalblur+ render>screen 1",
+    buffer *screen = &screenbuffer;
+    buffer *render = renderbuffer();
+    scene_expect_chain({
+        {copy_new, true, pictures[PIC_SHIPYARD1_JPG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 0, 2, 0}},
+        {verticalstripes_new, true, nullptr, render, {0, 0, 400, 300}},
+        scene_copy_link(true, pictures[PIC_ZU_PNG], render, 180, 84, 0, 0),
+        scene_copy_link(true, pictures[PIC_VELKOR_PNG], render, 205, 78, 0, 0),
+        scene_copy_link(true, pictures[PIC_PRESENT_PNG], render, 265, 103, 0, 0),
+        scene_copy_link(true, pictures[PIC_SYMBOL_PNG], render, 8, 237, 0, 0),
+        {horizontalblur_new, true, render, screen, {1}},
     });
-    const uint8_t *mask = rec<stripes_data>(s03_stripes)->mask;
+    const uint8_t *mask = scene_record<stripes_data>(s03_stripes)->mask;
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(mask, mask + 400), std::vector<uint8_t>(400, 255));
 }
@@ -348,12 +255,12 @@ TEST(Scene03, FadePanAndFlicker)
     part_03();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        params_at(start_03 + r.t);
-        EXPECT_EQ(rec<copy_data>(s03_photo)->alpha, r.fade);
-        EXPECT_EQ(rec<copy_data>(s03_photo)->srcx, r.srcx);
+        scene_params(part_03_start + r.t);
+        EXPECT_EQ(scene_record<copy_data>(s03_photo)->alpha, r.fade);
+        EXPECT_EQ(scene_record<copy_data>(s03_photo)->srcx, r.srcx);
         for (int32_t n : {s03_zu, s03_velkor, s03_present})
-            EXPECT_EQ(rec<copy_data>(n)->alpha, r.title);
-        EXPECT_EQ(rec<copy_data>(s03_symbol)->alpha, r.fade);
+            EXPECT_EQ(scene_record<copy_data>(n)->alpha, r.title);
+        EXPECT_EQ(scene_record<copy_data>(s03_symbol)->alpha, r.fade);
     }
 }
 
@@ -371,8 +278,8 @@ TEST(Scene03, StripesMoveInFromTheEdges)
     part_03();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        params_at(start_03 + r.t);
-        const uint8_t *mask = rec<stripes_data>(s03_stripes)->mask;
+        scene_params(part_03_start + r.t);
+        const uint8_t *mask = scene_record<stripes_data>(s03_stripes)->mask;
         std::vector<uint8_t> want = r.i0 < 0 ? std::vector<uint8_t>(400, 255)
                                              : stripes_03(r.i0, r.e, 400);
         EXPECT_EQ(std::vector<uint8_t>(mask, mask + 400), want);
@@ -381,21 +288,23 @@ TEST(Scene03, StripesMoveInFromTheEdges)
 
 TEST(Scene03, RandomBlurAfterSixSeconds)
 {
-    const int32_t times[] = {5000, 6000, 6001, 6064, 7000, 7999};
+    // The size is draw % bound + 1; bound 0: size 1 without a draw.
+    const std::pair<int32_t, int32_t> rows[] = {{5000, 0}, {6000, 0}, {6001, 1},
+                                                {6064, 2}, {7000, 16}, {7999, 32}};
     scene_fixture f(sizes_03);
     part_03();
     srand(303);
     std::vector<int32_t> got;
-    for (int32_t t : times) {
-        params_at(start_03 + t);
-        got.push_back(rec<blur_data>(s03_blur)->size);
+    for (const auto &row : rows) {
+        scene_params(part_03_start + row.first);
+        got.push_back(scene_record<blur_data>(s03_blur)->size);
     }
     const int32_t next_draw = rand();
     srand(303);
     for (size_t i = 0; i < got.size(); i++) {
-        int32_t t = times[i];
+        const auto &[t, bound] = rows[i];
         SCOPED_TRACE(t);
-        EXPECT_EQ(got[i], t > 6000 ? rand() % ((t - 6000) / 64 + 1) + 1 : 1);
+        EXPECT_EQ(got[i], bound ? rand() % bound + 1 : 1);
     }
     EXPECT_EQ(rand(), next_draw); // one draw per frame after 6 s, none before
 }
@@ -405,7 +314,7 @@ TEST(Scene03, FirstFrameIsBlack)
     scene_fixture f(sizes_03);
     std::fill(f.screen.begin(), f.screen.end(), marker);
     part_03();
-    f.frame(start_03);
+    f.frame(part_03_start);
     EXPECT_EQ(f.screen, std::vector<uint32_t>(f.screen.size(), 0u));
 }
 
@@ -418,23 +327,25 @@ const picture_sizes sizes_05 = {{PIC_FACTORY1_JPG, {480, 300}},
 enum { s05_photo, s05_design1, s05_design2, s05_cross, s05_demo, s05_overlay, s05_blur,
        s05_flash };
 
-constexpr int32_t start_05 = 16000;
-
 } // namespace
 
 TEST(Scene05, BuildsTheChain)
 {
     scene_fixture f(sizes_05);
     part_05();
-    expect_chain({
-        "copy+ factory1.jpg>render src 0,0 400x300 dst 0,0 400x300 a255 m2 s0",
-        "copy+ design1.png>render src 0,0 300x40 dst 0,28 300x40 a32 m0 s0",
-        "copy+ design2.png>render src 0,0 64x48 dst 0,78 64x48 a32 m0 s0",
-        "copy+ crossplatform.png>render src 0,0 150x30 dst 205,145 150x30 a128 m0 s0",
-        "copy+ demo.png>render src 0,0 64x48 dst 285,183 64x48 a160 m0 s0",
-        "copy+ factory1.jpg>render src 0,0 400x300 dst 0,0 400x300 a0 m1 s0",
-        "verticalblur+ render>screen 1",
-        "add+ screen 0,0 400x300 #ffffffff",
+    buffer *screen = &screenbuffer;
+    buffer *render = renderbuffer();
+    scene_expect_chain({
+        {copy_new, true, pictures[PIC_FACTORY1_JPG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}},
+        scene_copy_link(true, pictures[PIC_DESIGN1_PNG], render, 0, 28, 32, 0),
+        scene_copy_link(true, pictures[PIC_DESIGN2_PNG], render, 0, 78, 32, 0),
+        scene_copy_link(true, pictures[PIC_CROSSPLATFORM_PNG], render, 205, 145, 128, 0),
+        scene_copy_link(true, pictures[PIC_DEMO_PNG], render, 285, 183, 160, 0),
+        {copy_new, true, pictures[PIC_FACTORY1_JPG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 0, 1, 0}},
+        {verticalblur_new, true, render, screen, {1}},
+        scene_flash_link(screen),
     });
 }
 
@@ -462,14 +373,14 @@ TEST(Scene05, SlidesPanAndFlash)
     part_05();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        params_at(start_05 + r.t);
-        EXPECT_EQ(rec<copy_data>(s05_photo)->srcx, r.srcx);
-        EXPECT_EQ(rec<copy_data>(s05_overlay)->srcx, r.srcx);
-        EXPECT_EQ(rec<copy_data>(s05_design1)->dsty, r.design1_y);
-        EXPECT_EQ(rec<copy_data>(s05_design2)->dsty, r.design2_y);
-        EXPECT_EQ(rec<copy_data>(s05_cross)->dstx, r.cross_x);
-        EXPECT_EQ(rec<copy_data>(s05_demo)->dstx, r.demo_x);
-        EXPECT_EQ(rec<add_data>(s05_flash)->color, r.flash);
+        scene_params(part_05_start + r.t);
+        EXPECT_EQ(scene_record<copy_data>(s05_photo)->srcx, r.srcx);
+        EXPECT_EQ(scene_record<copy_data>(s05_overlay)->srcx, r.srcx);
+        EXPECT_EQ(scene_record<copy_data>(s05_design1)->dsty, r.design1_y);
+        EXPECT_EQ(scene_record<copy_data>(s05_design2)->dsty, r.design2_y);
+        EXPECT_EQ(scene_record<copy_data>(s05_cross)->dstx, r.cross_x);
+        EXPECT_EQ(scene_record<copy_data>(s05_demo)->dstx, r.demo_x);
+        EXPECT_EQ(scene_record<add_data>(s05_flash)->color, r.flash);
     }
 }
 
@@ -486,40 +397,43 @@ TEST(Scene05, PhotoFadesOnlyAfterSevenSeconds)
     part_05();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        rec<copy_data>(s05_photo)->alpha = 99;
-        rec<copy_data>(s05_overlay)->dsty = -7;
-        params_at(start_05 + r.t);
-        EXPECT_EQ(rec<copy_data>(s05_photo)->alpha, r.photo_alpha);
-        EXPECT_EQ(rec<copy_data>(s05_overlay)->alpha, r.overlay_alpha);
+        scene_record<copy_data>(s05_photo)->alpha = 99;
+        scene_record<copy_data>(s05_overlay)->dsty = -7;
+        scene_params(part_05_start + r.t);
+        EXPECT_EQ(scene_record<copy_data>(s05_photo)->alpha, r.photo_alpha);
+        EXPECT_EQ(scene_record<copy_data>(s05_overlay)->alpha, r.overlay_alpha);
         if (r.t <= 7000) {
-            EXPECT_EQ(rec<copy_data>(s05_overlay)->dsty, -7);
-            EXPECT_EQ(rec<blur_data>(s05_blur)->size, 1);
+            EXPECT_EQ(scene_record<copy_data>(s05_overlay)->dsty, -7);
+            EXPECT_EQ(scene_record<blur_data>(s05_blur)->size, 1);
         }
     }
 }
 
 TEST(Scene05, OverlayJumpsThenBlurDraws)
 {
-    const int32_t times[] = {6000, 7000, 7001, 7004, 7200, 7499};
+    // The blur's size is draw % bound + 1; bound 0: no draws at all in that frame.
+    const std::pair<int32_t, int32_t> rows[] = {{6000, 0}, {7000, 0}, {7001, 1},
+                                                {7004, 2}, {7200, 51}, {7499, 125}};
     scene_fixture f(sizes_05);
     part_05();
     srand(505);
     std::vector<std::pair<int32_t, int32_t>> got;
-    for (int32_t t : times) {
-        params_at(start_05 + t);
-        got.push_back({rec<copy_data>(s05_overlay)->dsty, rec<blur_data>(s05_blur)->size});
+    for (const auto &row : rows) {
+        scene_params(part_05_start + row.first);
+        got.push_back({scene_record<copy_data>(s05_overlay)->dsty,
+                       scene_record<blur_data>(s05_blur)->size});
     }
     const int32_t next_draw = rand();
     srand(505);
     for (size_t i = 0; i < got.size(); i++) {
-        int32_t t = times[i];
+        const auto &[t, bound] = rows[i];
         SCOPED_TRACE(t);
-        if (t <= 7000) {
+        if (bound == 0) {
             EXPECT_EQ(got[i], std::make_pair(0, 1));
             continue;
         }
         int32_t y = rand() % 50;
-        int32_t size = rand() % ((t - 7000) / 4 + 1) + 1;
+        int32_t size = rand() % bound + 1;
         EXPECT_EQ(got[i], std::make_pair(y, size));
     }
     EXPECT_EQ(rand(), next_draw); // two draws per frame after 7 s, none before
@@ -529,12 +443,12 @@ TEST(Scene05, FirstFrameIsWhite)
 {
     scene_fixture f(sizes_05);
     part_05();
-    f.frame(start_05);
+    f.frame(part_05_start);
     EXPECT_EQ(f.screen, std::vector<uint32_t>(f.screen.size(), 0xffffffffu));
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scenes 07 and 09, start 23500 and 32000 ms.
+// Scenes 07 and 09.
 
 namespace {
 
@@ -543,19 +457,21 @@ const picture_sizes sizes_07 = {{PIC_FACTORY1_PNG, {400, 300}}, {PIC_OSTREL_PNG,
 
 enum { s07_photo, s07_zoom, s07_clear, s07_ostrel };
 
-constexpr int32_t start_07 = 23500;
-
 } // namespace
 
 TEST(Scene07, BuildsTheChain)
 {
     scene_fixture f(sizes_07);
     part_07();
-    expect_chain({
-        "copy+ factory1.png>render src 0,0 400x300 dst 0,0 400x300 a0 m2 s0",
-        "copy+ render>screen src 0,0 400x300 dst 0,0 400x300 a255 m2 s1",
-        "copy+ screen>screen src 0,0 1x1 dst 200,150 1x1 a0 m2 s0",
-        "copy+ ostrel.png>screen src 0,0 121x41 dst 189,144 1x1 a255 m2 s1",
+    buffer *screen = &screenbuffer;
+    buffer *render = renderbuffer();
+    scene_expect_chain({
+        {copy_new, true, pictures[PIC_FACTORY1_PNG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 0, 2, 0}},
+        {copy_new, true, render, screen, {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 1}},
+        {copy_new, true, screen, screen, {0, 0, 200, 150, 1, 1, 1, 1, 0, 2, 0}},
+        {copy_new, true, pictures[PIC_OSTREL_PNG], screen,
+         {0, 0, 189, 144, 121, 41, 1, 1, 255, 2, 1}},
     });
 }
 
@@ -568,55 +484,57 @@ TEST(Scene07, PhotoBlinksForHalfASecond)
     part_07();
     for (const auto &[t, alpha] : rows) {
         SCOPED_TRACE(t);
-        params_at(start_07 + t);
-        EXPECT_EQ(rec<copy_data>(s07_photo)->alpha, alpha);
+        scene_params(part_07_start + t);
+        EXPECT_EQ(scene_record<copy_data>(s07_photo)->alpha, alpha);
     }
 }
 
 TEST(Scene07, ZoomRectangleAndTitleGrow)
 {
     // Times in order: each row sees what the earlier rows left in fields it does not write.
+    // Copy fields: srcx, srcy, dstx, dsty, srcwidth, srcheight, dstwidth, dstheight, alpha,
+    // mode, smooth.
     struct row {
         int32_t t;
-        std::string zoom, clear, ostrel;
+        std::vector<int64_t> zoom, clear, ostrel;
     };
-    const std::string zoom_full = "copy+ render>screen src 0,0 400x300 dst 0,0 400x300 a255 m2 s1";
-    const std::string zoom_last = "copy+ render>screen src 180,135 40x30 dst 0,0 400x300 a";
-    const std::string clear_pre = "copy+ screen>screen src 0,0 1x1 dst 200,150 1x1 a0 m2 s0";
-    const std::string clear_all = "copy+ screen>screen src 0,0 400x300 dst 0,0 400x300 a0 m2 s0";
-    const std::string title = "copy+ ostrel.png>screen src 0,0 121x41 dst ";
+    const std::vector<int64_t> zoom_full = {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 1};
+    const std::vector<int64_t> zoom_last = {180, 135, 0, 0, 40, 30, 400, 300, 0, 2, 1};
+    const std::vector<int64_t> clear_pre = {0, 0, 200, 150, 1, 1, 1, 1, 0, 2, 0};
+    const std::vector<int64_t> clear_all = {0, 0, 0, 0, 400, 300, 400, 300, 0, 2, 0};
     const row rows[] = {
-        {0, zoom_full, clear_pre, title + "189,144 1x1 a255 m2 s1"},
-        {500, zoom_full, clear_pre, title + "189,144 1x1 a255 m2 s1"},
-        {501, "copy+ render>screen src 0,0 399x299 dst 0,0 400x300 a255 m2 s1",
-         "copy+ screen>screen src 0,0 0x0 dst 200,150 0x0 a0 m2 s0",
-         title + "199,150 0x0 a255 m2 s1"},
-        {700, "copy+ render>screen src 80,60 240x180 dst 0,0 400x300 a255 m2 s1",
-         "copy+ screen>screen src 0,0 160x120 dst 120,90 160x120 a0 m2 s0",
-         title + "175,142 48x16 a255 m2 s1"},
-        {750, "copy+ render>screen src 100,75 200x150 dst 0,0 400x300 a255 m2 s1",
-         "copy+ screen>screen src 0,0 200x150 dst 100,75 200x150 a0 m2 s0",
-         title + "169,140 60x20 a255 m2 s1"},
-        {949, zoom_last + "255 m2 s1",
-         "copy+ screen>screen src 0,0 359x269 dst 20,15 359x269 a0 m2 s0",
-         title + "145,132 108x36 a255 m2 s1"},
-        {950, zoom_last + "0 m2 s1",
-         "copy+ screen>screen src 0,0 360x270 dst 20,15 360x270 a0 m2 s0",
-         title + "145,132 108x36 a255 m2 s1"},
-        {999, zoom_last + "0 m2 s1",
-         "copy+ screen>screen src 0,0 399x299 dst 0,0 399x299 a0 m2 s0",
-         title + "139,130 120x40 a255 m2 s1"},
-        {1000, zoom_last + "0 m2 s1", clear_all, title + "140,129 121x41 a250 m2 s1"},
-        {5000, zoom_last + "0 m2 s1", clear_all, title + "140,129 121x41 a255 m2 s1"},
+        {0, zoom_full, clear_pre, {0, 0, 189, 144, 121, 41, 1, 1, 255, 2, 1}},
+        {500, zoom_full, clear_pre, {0, 0, 189, 144, 121, 41, 1, 1, 255, 2, 1}},
+        {501, {0, 0, 0, 0, 399, 299, 400, 300, 255, 2, 1},
+         {0, 0, 200, 150, 0, 0, 0, 0, 0, 2, 0},
+         {0, 0, 199, 150, 121, 41, 0, 0, 255, 2, 1}},
+        {700, {80, 60, 0, 0, 240, 180, 400, 300, 255, 2, 1},
+         {0, 0, 120, 90, 160, 120, 160, 120, 0, 2, 0},
+         {0, 0, 175, 142, 121, 41, 48, 16, 255, 2, 1}},
+        {750, {100, 75, 0, 0, 200, 150, 400, 300, 255, 2, 1},
+         {0, 0, 100, 75, 200, 150, 200, 150, 0, 2, 0},
+         {0, 0, 169, 140, 121, 41, 60, 20, 255, 2, 1}},
+        {949, {180, 135, 0, 0, 40, 30, 400, 300, 255, 2, 1},
+         {0, 0, 20, 15, 359, 269, 359, 269, 0, 2, 0},
+         {0, 0, 145, 132, 121, 41, 108, 36, 255, 2, 1}},
+        {950, zoom_last, {0, 0, 20, 15, 360, 270, 360, 270, 0, 2, 0},
+         {0, 0, 145, 132, 121, 41, 108, 36, 255, 2, 1}},
+        {999, zoom_last, {0, 0, 0, 0, 399, 299, 399, 299, 0, 2, 0},
+         {0, 0, 139, 130, 121, 41, 120, 40, 255, 2, 1}},
+        {1000, zoom_last, clear_all, {0, 0, 140, 129, 121, 41, 121, 41, 250, 2, 1}},
+        {5000, zoom_last, clear_all, {0, 0, 140, 129, 121, 41, 121, 41, 255, 2, 1}},
     };
     scene_fixture f(sizes_07);
     part_07();
+    buffer *screen = &screenbuffer;
+    const std::vector<effect *> chain = scene_chain();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        params_at(start_07 + r.t);
-        EXPECT_EQ(describe(node(s07_zoom)), r.zoom);
-        EXPECT_EQ(describe(node(s07_clear)), r.clear);
-        EXPECT_EQ(describe(node(s07_ostrel)), r.ostrel);
+        scene_params(part_07_start + r.t);
+        scene_expect_link(chain[s07_zoom], {copy_new, true, renderbuffer(), screen, r.zoom});
+        scene_expect_link(chain[s07_clear], {copy_new, true, screen, screen, r.clear});
+        scene_expect_link(chain[s07_ostrel],
+                          {copy_new, true, pictures[PIC_OSTREL_PNG], screen, r.ostrel});
     }
 }
 
@@ -631,8 +549,8 @@ TEST(Scene07, TitleAlpha)
     part_07();
     for (const auto &[t, alpha] : rows) {
         SCOPED_TRACE(t);
-        params_at(start_07 + t);
-        EXPECT_EQ(rec<copy_data>(s07_ostrel)->alpha, alpha);
+        scene_params(part_07_start + t);
+        EXPECT_EQ(scene_record<copy_data>(s07_ostrel)->alpha, alpha);
     }
 }
 
@@ -643,42 +561,42 @@ TEST(Scene07, FramesBlinkZoomAndClear)
     part_07();
 
     SCOPED_TRACE("photo shown: the title is one pixel, the centre pixel cleared");
-    f.frame(start_07 + 20);
+    f.frame(part_07_start + 20);
     for (int32_t y = 0; y < screenheight; y++)
         for (int32_t x = 0; x < screenwidth; x++) {
             uint32_t want = x == 189 && y == 144   ? title_corner
                             : x == 200 && y == 150 ? 0
                                                    : scene_fixture_pixel(PIC_FACTORY1_PNG, x, y);
-            ASSERT_EQ(screen_at(f, x, y), want) << x << "," << y;
+            ASSERT_EQ(f.at(x, y), want) << x << "," << y;
         }
 
     SCOPED_TRACE("photo blinked off: the render buffer is black");
     std::fill(f.screen.begin(), f.screen.end(), marker);
-    f.frame(start_07 + 60);
+    f.frame(part_07_start + 60);
     for (int32_t y = 0; y < screenheight; y++)
         for (int32_t x = 0; x < screenwidth; x++)
-            ASSERT_EQ(screen_at(f, x, y), x == 189 && y == 144 ? title_corner : 0) << x << "," << y;
+            ASSERT_EQ(f.at(x, y), x == 189 && y == 144 ? title_corner : 0) << x << "," << y;
 
     SCOPED_TRACE("zoom stopped: outside the rectangle the screen keeps the last frame");
-    f.frame(start_07 + 600);
-    f.frame(start_07 + 949);
+    f.frame(part_07_start + 600);
+    f.frame(part_07_start + 949);
     std::fill(f.screen.begin(), f.screen.end(), marker);
-    f.frame(start_07 + 960); // rectangle 368x276 at 16,12; title 111x37 at 144,131
-    EXPECT_EQ(screen_at(f, 0, 0), marker);
-    EXPECT_EQ(screen_at(f, 15, 150), marker);
-    EXPECT_EQ(screen_at(f, 16, 150), 0u);
-    EXPECT_EQ(screen_at(f, 200, 12), 0u);
-    EXPECT_EQ(screen_at(f, 383, 287), 0u);
-    EXPECT_EQ(screen_at(f, 384, 287), marker);
+    f.frame(part_07_start + 960); // rectangle 368x276 at 16,12; title 111x37 at 144,131
+    EXPECT_EQ(f.at(0, 0), marker);
+    EXPECT_EQ(f.at(15, 150), marker);
+    EXPECT_EQ(f.at(16, 150), 0u);
+    EXPECT_EQ(f.at(200, 12), 0u);
+    EXPECT_EQ(f.at(383, 287), 0u);
+    EXPECT_EQ(f.at(384, 287), marker);
 
     SCOPED_TRACE("full size: the title alone on a cleared screen");
     std::fill(f.screen.begin(), f.screen.end(), marker);
-    f.frame(start_07 + 1500);
+    f.frame(part_07_start + 1500);
     for (int32_t y = 0; y < screenheight; y++)
         for (int32_t x = 0; x < screenwidth; x++) {
             bool inside = x >= 140 && x < 140 + 121 && y >= 129 && y < 129 + 41;
             uint32_t want = inside ? scene_fixture_pixel(PIC_OSTREL_PNG, x - 140, y - 129) : 0;
-            ASSERT_EQ(screen_at(f, x, y), want) << x << "," << y;
+            ASSERT_EQ(f.at(x, y), want) << x << "," << y;
         }
 }
 
@@ -692,28 +610,28 @@ const picture_sizes sizes_09 = {
 enum { s09_photo, s09_stretch, s09_traffic, s09_jam, s09_instant, s09_mobility, s09_bullshit1,
        s09_bullshit2, s09_white1, s09_white2, s09_flash };
 
-constexpr int32_t start_09 = 32000;
-
 } // namespace
 
 TEST(Scene09, BuildsTheChain)
 {
     scene_fixture f(sizes_09);
     part_09();
-    expect_chain({
-        "copy+ traffic1.jpg>screen src 0,0 320x240 dst 0,0 400x300 a255 m2 s0",
-        "horizontalstretch+ screen 0 0",
-        "copy+ traffic.png>screen src 0,0 64x48 dst 200,154 64x48 a0 m0 s0",
-        "copy+ jam.png>screen src 0,0 80x20 dst 286,154 80x20 a0 m0 s0",
-        "copy+ instant.png>screen src 0,0 64x48 dst 24,267 64x48 a0 m0 s0",
-        "copy+ mobility.png>screen src 0,0 64x48 dst 96,267 64x48 a0 m0 s0",
-        "copy+ trafficbullshit1.png>screen src 0,0 64x48 dst 201,181 64x48 a0 m0 s0",
-        "copy+ trafficbullshit2.png>screen src 0,0 64x48 dst 258,243 64x48 a0 m0 s0",
-        "copy+ bullshitwhite.png>screen src 0,0 64x48 dst 6,36 64x48 a0 m0 s0",
-        "copy+ bullshitwhite.png>screen src 0,0 64x48 dst 6,234 64x48 a0 m0 s0",
-        "add+ screen 0,0 400x300 #ffffffff",
+    buffer *screen = &screenbuffer;
+    scene_expect_chain({
+        {copy_new, true, pictures[PIC_TRAFFIC1_JPG], screen,
+         {0, 0, 0, 0, 320, 240, 400, 300, 255, 2, 0}},
+        {horizontalstretch_new, true, nullptr, screen, {0, 0}},
+        scene_copy_link(true, pictures[PIC_TRAFFIC_PNG], screen, 200, 154, 0, 0),
+        scene_copy_link(true, pictures[PIC_JAM_PNG], screen, 286, 154, 0, 0),
+        scene_copy_link(true, pictures[PIC_INSTANT_PNG], screen, 24, 267, 0, 0),
+        scene_copy_link(true, pictures[PIC_MOBILITY_PNG], screen, 96, 267, 0, 0),
+        scene_copy_link(true, pictures[PIC_TRAFFICBULLSHIT1_PNG], screen, 201, 181, 0, 0),
+        scene_copy_link(true, pictures[PIC_TRAFFICBULLSHIT2_PNG], screen, 258, 243, 0, 0),
+        scene_copy_link(true, pictures[PIC_BULLSHITWHITE_PNG], screen, 6, 36, 0, 0),
+        scene_copy_link(true, pictures[PIC_BULLSHITWHITE_PNG], screen, 6, 234, 0, 0),
+        scene_flash_link(screen),
     });
-    EXPECT_EQ(node(s09_white1)->params, node(s09_white2)->params);
+    EXPECT_EQ(scene_chain()[s09_white1]->params, scene_chain()[s09_white2]->params);
 }
 
 TEST(Scene09, SlideShowSmearsWordsAndFlash)
@@ -758,19 +676,19 @@ TEST(Scene09, SlideShowSmearsWordsAndFlash)
     part_09();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        params_at(start_09 + r.t);
-        const copy_data *photo = rec<copy_data>(s09_photo);
-        EXPECT_EQ(buffer_name(photo->src), picture_filenames[r.picture]);
+        scene_params(part_09_start + r.t);
+        const copy_data *photo = scene_record<copy_data>(s09_photo);
+        EXPECT_EQ(photo->src, pictures[r.picture]);
         EXPECT_EQ(photo->srcwidth, 320);
-        EXPECT_EQ(rec<stretch_data>(s09_stretch)->position, r.position);
-        EXPECT_EQ(rec<stretch_data>(s09_stretch)->length, r.length);
+        EXPECT_EQ(scene_record<stretch_data>(s09_stretch)->position, r.position);
+        EXPECT_EQ(scene_record<stretch_data>(s09_stretch)->length, r.length);
         for (int32_t n : {s09_traffic, s09_jam, s09_bullshit1})
-            EXPECT_EQ(rec<copy_data>(n)->alpha, r.left);
+            EXPECT_EQ(scene_record<copy_data>(n)->alpha, r.left);
         for (int32_t n : {s09_instant, s09_mobility, s09_bullshit2})
-            EXPECT_EQ(rec<copy_data>(n)->alpha, r.right);
-        EXPECT_EQ(rec<copy_data>(s09_white1)->alpha, r.white);
-        EXPECT_EQ(rec<copy_data>(s09_white2)->alpha, r.white);
-        EXPECT_EQ(rec<add_data>(s09_flash)->color, r.flash);
+            EXPECT_EQ(scene_record<copy_data>(n)->alpha, r.right);
+        EXPECT_EQ(scene_record<copy_data>(s09_white1)->alpha, r.white);
+        EXPECT_EQ(scene_record<copy_data>(s09_white2)->alpha, r.white);
+        EXPECT_EQ(scene_record<add_data>(s09_flash)->color, r.flash);
     }
 }
 
@@ -778,13 +696,13 @@ TEST(Scene09, PhotoAndSmearHoldAfterEightSeconds)
 {
     scene_fixture f(sizes_09);
     part_09();
-    params_at(start_09 + 7999);
-    params_at(start_09 + 8000);
-    EXPECT_EQ(rec<copy_data>(s09_photo)->src, pictures[PIC_TRAFFIC8_JPG]);
-    EXPECT_EQ(rec<stretch_data>(s09_stretch)->position, 273);
-    EXPECT_EQ(rec<stretch_data>(s09_stretch)->length, 127);
-    EXPECT_EQ(rec<copy_data>(s09_instant)->alpha, 0);
-    EXPECT_EQ(rec<add_data>(s09_flash)->color, 0xffffffffu);
+    scene_params(part_09_start + 7999);
+    scene_params(part_09_start + 8000);
+    EXPECT_EQ(scene_record<copy_data>(s09_photo)->src, pictures[PIC_TRAFFIC8_JPG]);
+    EXPECT_EQ(scene_record<stretch_data>(s09_stretch)->position, 273);
+    EXPECT_EQ(scene_record<stretch_data>(s09_stretch)->length, 127);
+    EXPECT_EQ(scene_record<copy_data>(s09_instant)->alpha, 0);
+    EXPECT_EQ(scene_record<add_data>(s09_flash)->color, 0xffffffffu);
 }
 
 TEST(Scene09, Frames)
@@ -793,16 +711,16 @@ TEST(Scene09, Frames)
     part_09();
 
     SCOPED_TRACE("each segment opens with a full white flash");
-    f.frame(start_09);
+    f.frame(part_09_start);
     EXPECT_EQ(f.screen, std::vector<uint32_t>(f.screen.size(), 0xffffffffu));
 
     SCOPED_TRACE("left of the swinging column the photo is smeared");
-    f.frame(start_09 + 2500);
+    f.frame(part_09_start + 2500);
     const int32_t p = 151;
     for (int32_t y = 0; y < 36; y++) // above the first bullshitwhite copy
         for (int32_t x = 0; x < p; x++)
-            ASSERT_EQ(screen_at(f, x, y), screen_at(f, p, y)) << x << "," << y;
-    EXPECT_NE(screen_at(f, 0, 0), screen_at(f, 0, 20)); // rows keep their own colours
+            ASSERT_EQ(f.at(x, y), f.at(p, y)) << x << "," << y;
+    EXPECT_NE(f.at(0, 0), f.at(0, 20)); // rows keep their own colours
 }
 
 namespace {
@@ -812,29 +730,29 @@ const picture_sizes sizes_11 = {{PIC_TRAIN_JPG, {200, 150}}, {PIC_TRAIN_PNG, {25
 enum { s11_photo, s11_train, s11_stretch, s11_white, s11_electric, s11_locomotives, s11_take,
        s11_you, s11_there, s11_but, s11_where, s11_clear1, s11_clear2, s11_flash };
 
-constexpr int32_t start_11 = 40000;
-
 } // namespace
 
 TEST(Scene11, BuildsTheChain)
 {
     scene_fixture f(sizes_11);
     part_11();
-    expect_chain({
-        "copy- train.jpg>screen src 0,0 200x150 dst 0,0 400x300 a255 m2 s0",
-        "copy+ train.png>screen src 0,0 250x100 dst 400,65 250x100 a255 m0 s0",
-        "horizontalstretch+ screen 0 0",
-        "copy+ bullshitwhite.png>screen src 0,0 64x48 dst 6,250 64x48 a0 m0 s0",
-        "copy+ straightelectric.png>screen src 0,0 64x48 dst 92,32 64x48 a0 m0 s0",
-        "copy+ locomotives.png>screen src 0,0 64x48 dst 248,32 64x48 a0 m0 s0",
-        "copy+ take.png>screen src 0,0 64x48 dst 66,167 64x48 a0 m0 s0",
-        "copy+ you.png>screen src 0,0 64x48 dst 66,190 64x48 a0 m0 s0",
-        "copy+ there.png>screen src 0,0 64x48 dst 60,215 64x48 a0 m0 s0",
-        "copy+ but.png>screen src 0,0 64x48 dst 25,207 64x48 a0 m0 s0",
-        "copy+ where.png>screen src 0,0 64x48 dst 55,206 64x48 a0 m0 s0",
-        "copy+ screen>screen src 0,0 400x100 dst 0,0 400x100 a0 m2 s0",
-        "copy+ screen>screen src 0,0 400x100 dst 0,200 400x100 a0 m2 s0",
-        "add+ screen 0,0 400x300 #00ffffff",
+    buffer *screen = &screenbuffer;
+    scene_expect_chain({
+        {copy_new, false, pictures[PIC_TRAIN_JPG], screen,
+         {0, 0, 0, 0, 200, 150, 400, 300, 255, 2, 0}},
+        scene_copy_link(true, pictures[PIC_TRAIN_PNG], screen, 400, 65, 255, 0),
+        {horizontalstretch_new, true, nullptr, screen, {0, 0}},
+        scene_copy_link(true, pictures[PIC_BULLSHITWHITE_PNG], screen, 6, 250, 0, 0),
+        scene_copy_link(true, pictures[PIC_STRAIGHTELECTRIC_PNG], screen, 92, 32, 0, 0),
+        scene_copy_link(true, pictures[PIC_LOCOMOTIVES_PNG], screen, 248, 32, 0, 0),
+        scene_copy_link(true, pictures[PIC_TAKE_PNG], screen, 66, 167, 0, 0),
+        scene_copy_link(true, pictures[PIC_YOU_PNG], screen, 66, 190, 0, 0),
+        scene_copy_link(true, pictures[PIC_THERE_PNG], screen, 60, 215, 0, 0),
+        scene_copy_link(true, pictures[PIC_BUT_PNG], screen, 25, 207, 0, 0),
+        scene_copy_link(true, pictures[PIC_WHERE_PNG], screen, 55, 206, 0, 0),
+        {copy_new, true, screen, screen, {0, 0, 0, 0, 400, 100, 400, 100, 0, 2, 0}},
+        {copy_new, true, screen, screen, {0, 0, 0, 200, 400, 100, 400, 100, 0, 2, 0}},
+        {add_new, true, nullptr, screen, {0x00ffffffu, 0, 0, 400, 300}},
     });
 }
 
@@ -873,19 +791,19 @@ TEST(Scene11, TrainSmearWordsAndFlash)
     part_11();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        params_at(start_11 + r.t);
-        EXPECT_EQ(rec<copy_data>(s11_train)->dstx, r.train_x);
-        EXPECT_EQ(rec<stretch_data>(s11_stretch)->position, r.position);
-        EXPECT_EQ(rec<stretch_data>(s11_stretch)->length, r.length);
-        EXPECT_EQ(rec<copy_data>(s11_white)->alpha, r.white);
-        EXPECT_EQ(rec<copy_data>(s11_locomotives)->alpha, r.white);
-        EXPECT_EQ(rec<copy_data>(s11_electric)->alpha, r.electric);
-        EXPECT_EQ(rec<copy_data>(s11_take)->alpha, r.take);
-        EXPECT_EQ(rec<copy_data>(s11_you)->alpha, r.you);
-        EXPECT_EQ(rec<copy_data>(s11_there)->alpha, r.there);
-        EXPECT_EQ(rec<copy_data>(s11_but)->alpha, r.but);
-        EXPECT_EQ(rec<copy_data>(s11_where)->alpha, r.but);
-        EXPECT_EQ(rec<add_data>(s11_flash)->color, r.flash);
+        scene_params(part_11_start + r.t);
+        EXPECT_EQ(scene_record<copy_data>(s11_train)->dstx, r.train_x);
+        EXPECT_EQ(scene_record<stretch_data>(s11_stretch)->position, r.position);
+        EXPECT_EQ(scene_record<stretch_data>(s11_stretch)->length, r.length);
+        EXPECT_EQ(scene_record<copy_data>(s11_white)->alpha, r.white);
+        EXPECT_EQ(scene_record<copy_data>(s11_locomotives)->alpha, r.white);
+        EXPECT_EQ(scene_record<copy_data>(s11_electric)->alpha, r.electric);
+        EXPECT_EQ(scene_record<copy_data>(s11_take)->alpha, r.take);
+        EXPECT_EQ(scene_record<copy_data>(s11_you)->alpha, r.you);
+        EXPECT_EQ(scene_record<copy_data>(s11_there)->alpha, r.there);
+        EXPECT_EQ(scene_record<copy_data>(s11_but)->alpha, r.but);
+        EXPECT_EQ(scene_record<copy_data>(s11_where)->alpha, r.but);
+        EXPECT_EQ(scene_record<add_data>(s11_flash)->color, r.flash);
     }
 }
 
@@ -904,14 +822,14 @@ TEST(Scene11, BlackBandsClose)
     part_11();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        params_at(start_11 + r.t);
-        const copy_data *c1 = rec<copy_data>(s11_clear1);
+        scene_params(part_11_start + r.t);
+        const copy_data *c1 = scene_record<copy_data>(s11_clear1);
         EXPECT_EQ(c1->mode, r.mode1);
         EXPECT_EQ(c1->srcheight, r.height1);
         EXPECT_EQ(c1->dstheight, r.height1);
         EXPECT_EQ(c1->dsty, 0);
-        EXPECT_EQ(rec<copy_data>(s11_clear2)->mode, r.mode2);
-        EXPECT_EQ(rec<copy_data>(s11_clear2)->dstheight, 100);
+        EXPECT_EQ(scene_record<copy_data>(s11_clear2)->mode, r.mode2);
+        EXPECT_EQ(scene_record<copy_data>(s11_clear2)->dstheight, 100);
     }
 }
 
@@ -919,33 +837,33 @@ TEST(Scene11, MovingPartsHoldAfterEightSeconds)
 {
     scene_fixture f(sizes_11);
     part_11();
-    params_at(start_11 + 7999);
-    rec<copy_data>(s11_clear1)->srcheight = 123; // poisoned: must stay
-    params_at(start_11 + 9000);
-    EXPECT_EQ(rec<copy_data>(s11_train)->dstx, 0);
-    EXPECT_EQ(rec<stretch_data>(s11_stretch)->position, 126);
-    EXPECT_EQ(rec<stretch_data>(s11_stretch)->length, -126);
-    EXPECT_EQ(rec<copy_data>(s11_clear1)->srcheight, 123);
-    EXPECT_EQ(rec<copy_data>(s11_clear1)->mode, 2);
-    EXPECT_EQ(rec<copy_data>(s11_but)->alpha, 255); // (9000 - 6000) / 8 capped
+    scene_params(part_11_start + 7999);
+    scene_record<copy_data>(s11_clear1)->srcheight = 123; // poisoned: must stay
+    scene_params(part_11_start + 9000);
+    EXPECT_EQ(scene_record<copy_data>(s11_train)->dstx, 0);
+    EXPECT_EQ(scene_record<stretch_data>(s11_stretch)->position, 126);
+    EXPECT_EQ(scene_record<stretch_data>(s11_stretch)->length, -126);
+    EXPECT_EQ(scene_record<copy_data>(s11_clear1)->srcheight, 123);
+    EXPECT_EQ(scene_record<copy_data>(s11_clear1)->mode, 2);
+    EXPECT_EQ(scene_record<copy_data>(s11_but)->alpha, 255); // (9000 - 6000) / 8 capped
 }
 
 TEST(Scene11, Frames)
 {
-    const uint32_t black = add_nothing(0); // a cleared pixel after the flash's colour 0
+    const uint32_t black = after_empty_add(0); // a cleared pixel after the flash's colour 0
     scene_fixture f(sizes_11);
     part_11();
 
     SCOPED_TRACE("the first frame is a full white flash");
-    f.frame(start_11);
+    f.frame(part_11_start);
     EXPECT_EQ(f.screen, std::vector<uint32_t>(f.screen.size(), 0xffffffffu));
 
     SCOPED_TRACE("the train left of column 0 is cut at the left edge");
-    f.frame(start_11 + 5999); // dstx -199: columns 199..249 of the picture at 0..50
+    f.frame(part_11_start + 5999); // dstx -199: columns 199..249 of the picture at 0..50
     for (int32_t y = 65; y < 165; y++)
         for (int32_t x = 0; x <= 50; x++)
-            ASSERT_EQ(screen_at(f, x, y),
-                      add_nothing(scene_fixture_pixel(PIC_TRAIN_PNG, 199 + x, y - 65)))
+            ASSERT_EQ(f.at(x, y),
+                      after_empty_add(scene_fixture_pixel(PIC_TRAIN_PNG, 199 + x, y - 65)))
                 << x << "," << y;
 
     struct band {
@@ -954,12 +872,12 @@ TEST(Scene11, Frames)
     const band bands[] = {{7250, 0, 99}, {7500, 0, 99}, {7750, 0, 299}};
     for (const band &b : bands) {
         SCOPED_TRACE(b.t);
-        f.frame(start_11 + b.t);
+        f.frame(part_11_start + b.t);
         for (int32_t y = 0; y < screenheight; y++) {
             bool cleared = (y >= b.first && y <= b.last) || (b.t >= 7500 && y >= 200);
             int32_t black_pixels = 0;
             for (int32_t x = 0; x < screenwidth; x++)
-                black_pixels += screen_at(f, x, y) == black;
+                black_pixels += f.at(x, y) == black;
             if (cleared)
                 ASSERT_EQ(black_pixels, screenwidth) << "row " << y;
             else

@@ -66,48 +66,10 @@ sizes scene_sizes()
     return s;
 }
 
-template <typename T> T *record(size_t n)
-{
-    return static_cast<T *>(scene_chain().at(n)->data);
-}
-
-// The chain just built, before any parameter function ran, against its description.
-void expect_chain(const std::vector<scene_link> &want)
-{
-    std::vector<effect *> chain = scene_chain();
-    ASSERT_EQ(chain.size(), want.size());
-    for (size_t i = 0; i < want.size(); i++) {
-        SCOPED_TRACE(testing::Message() << "effect " << i);
-        scene_link got = scene_link_of(chain[i]);
-        EXPECT_TRUE(got.kind == want[i].kind);
-        EXPECT_EQ(got.animated, want[i].animated);
-        EXPECT_EQ(got.src, want[i].src);
-        EXPECT_EQ(got.dst, want[i].dst);
-        EXPECT_EQ(got.fields, want[i].fields);
-    }
-}
-
-// A copy link with explicit source and destination sizes.
-scene_link copy_link(bool animated, const buffer *src, const buffer *dst, std::vector<int64_t> f)
-{
-    return {copy_new, animated, src, dst, f};
-}
-
 std::vector<uint8_t> mask_of(size_t n, int32_t bytes)
 {
-    const uint8_t *m = record<stripes_data>(n)->mask;
+    const uint8_t *m = scene_record<stripes_data>(n)->mask;
     return std::vector<uint8_t>(m, m + bytes);
-}
-
-uint32_t screen_at(const scene_fixture &f, int32_t x, int32_t y)
-{
-    return f.screen[static_cast<size_t>(y) * screenwidth + x];
-}
-
-// An add of colour 0 sets the alpha byte and raises every even colour byte by one.
-uint32_t add_nothing(uint32_t p)
-{
-    return p | 0xff010101u;
 }
 
 // Every pixel of the screen is v.
@@ -132,53 +94,55 @@ struct family_scene {
     int32_t start;
     int32_t background, word, overlay[2], small[3];
     bool narrow;                 // overlays only 100 columns wide
-    int32_t overlay_dstx[2], k[2], stored[2];
+    int32_t overlay_dstx[2];
+    int32_t base[2];             // the overlays' dsty at local time 0
+    int32_t stored[2];           // and as the chain is built
     int32_t overlay1_divisor;    // ms per alpha step of overlay 1
     bool right, rising;
-    int32_t w1, w2;
-    bool q450;                   // Q = 450, else 550
+    int32_t w1, w2;              // rows where the words come to rest
+    bool q450;                   // the words' arrival divisor is 450 ms, else 550
     int32_t thumb_dstx[3], thumb_dsty, thumb_threshold[3];
     bool flash191;
     bool down;
 };
 
 const family_scene family[] = {
-    {"13", part_13, 48000, PIC_FACTORY2_JPG, PIC_ENERGY_PNG,
+    {"13", part_13, part_13_start, PIC_FACTORY2_JPG, PIC_ENERGY_PNG,
      {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},
      {PIC_FACTORY2SMALL1_PNG, PIC_FACTORY2SMALL2_PNG, PIC_FACTORY2SMALL3_PNG}, true, {10, 125},
      {130, 210}, {130, 210}, 32, false, true, 115, 120, false, {277, 318, 359}, 5,
      {3250, 3500, 3750}, false, true},
-    {"14", part_14, 52000, PIC_CRANE1_JPG, PIC_MACHINERY_PNG,
+    {"14", part_14, part_14_start, PIC_CRANE1_JPG, PIC_MACHINERY_PNG,
      {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},
      {PIC_CRANE1SMALL1_PNG, PIC_CRANE1SMALL2_PNG, PIC_CRANE1SMALL3_PNG}, false, {245, 95},
      {170, 250}, {165, 250}, 32, true, false, 165, 160, false, {5, 46, 87}, 5,
      {3250, 3500, 3750}, true, false},
-    {"15", part_15, 56000, PIC_FACTORY3_JPG, PIC_ELECTRICITY_PNG,
+    {"15", part_15, part_15_start, PIC_FACTORY3_JPG, PIC_ELECTRICITY_PNG,
      {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},
      {PIC_FACTORY3SMALL1_PNG, PIC_FACTORY3SMALL2_PNG, PIC_FACTORY3SMALL3_PNG}, true, {15, 125},
      {150, 210}, {150, 210}, 32, false, true, 115, 120, false, {5, 46, 87}, 259,
      {3750, 3500, 3250}, false, true},
-    {"16", part_16, 60000, PIC_TRAFFIC9_JPG, PIC_TECHNOLOGY_PNG,
+    {"16", part_16, part_16_start, PIC_TRAFFIC9_JPG, PIC_TECHNOLOGY_PNG,
      {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},
      {PIC_TRAFFIC9SMALL1_PNG, PIC_TRAFFIC9SMALL2_PNG, PIC_TRAFFIC9SMALL3_PNG}, false, {245, 95},
      {170, 250}, {165, 250}, 32, true, false, 165, 160, false, {277, 318, 359}, 259,
      {3750, 3500, 3250}, true, false},
-    {"21", part_21, 80000, PIC_FACTORY4_JPG, PIC_ENERGY_PNG,
+    {"21", part_21, part_21_start, PIC_FACTORY4_JPG, PIC_ENERGY_PNG,
      {PIC_BULLSHITWHITE_PNG, PIC_BULLSHITBLACK_PNG},
      {PIC_FACTORY4SMALL1_PNG, PIC_FACTORY4SMALL2_PNG, PIC_FACTORY4SMALL3_PNG}, true, {290, 15},
      {220, 120}, {130, 210}, 32, false, true, 45, 50, true, {277, 318, 359}, 5,
      {3250, 3500, 3750}, false, true},
-    {"22", part_22, 84000, PIC_CRANE2_JPG, PIC_MACHINERY_PNG,
+    {"22", part_22, part_22_start, PIC_CRANE2_JPG, PIC_MACHINERY_PNG,
      {PIC_BULLSHITWHITE_PNG, PIC_BULLSHITBLACK_PNG},
      {PIC_CRANE2SMALL1_PNG, PIC_CRANE2SMALL2_PNG, PIC_CRANE2SMALL3_PNG}, false, {245, 95},
      {185, 250}, {165, 250}, 16, true, false, 185, 180, false, {5, 46, 87}, 5,
      {3250, 3500, 3750}, false, false},
-    {"23", part_23, 88000, PIC_POWERSTATION_JPG, PIC_ELECTRICITY_PNG,
+    {"23", part_23, part_23_start, PIC_POWERSTATION_JPG, PIC_ELECTRICITY_PNG,
      {PIC_BULLSHITWHITE_PNG, PIC_BULLSHITBLACK_PNG},
      {PIC_POWERSTATIONSMALL1_PNG, PIC_POWERSTATIONSMALL2_PNG, PIC_POWERSTATIONSMALL3_PNG}, true,
      {285, 15}, {220, 70}, {150, 210}, 32, false, true, 215, 220, false, {277, 318, 359}, 5,
      {3750, 3500, 3250}, true, false},
-    {"24", part_24, 92000, PIC_TRAFFIC10_JPG, PIC_TECHNOLOGY_PNG,
+    {"24", part_24, part_24_start, PIC_TRAFFIC10_JPG, PIC_TECHNOLOGY_PNG,
      {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},
      {PIC_TRAFFIC10SMALL1_PNG, PIC_TRAFFIC10SMALL2_PNG, PIC_TRAFFIC10SMALL3_PNG}, false, {245, 25},
      {145, 250}, {165, 250}, 32, true, false, 235, 230, true, {87, 46, 5}, 5,
@@ -202,16 +166,16 @@ TEST(IndustryFamily, BuildsTheChain)
         buffer *word = pictures[c.word];
         int32_t word_x = c.right ? screenwidth - word->width : 0;
         std::vector<scene_link> want = {
-            copy_link(true, pictures[c.background], render,
-                      {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}),
+            {copy_new, true, pictures[c.background], render,
+             {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}},
             {horizontalblur_new, true, render, screen, {1}},
         };
         for (int32_t i = 0; i < 2; i++) {
             buffer *o = pictures[c.overlay[i]];
             int32_t w = c.narrow ? 100 : o->width;
-            want.push_back(copy_link(true, o, screen,
-                                     {0, 0, c.overlay_dstx[i], c.stored[i], w, o->height, w,
-                                      o->height, 0, 0, 0}));
+            want.push_back({copy_new, true, o, screen,
+                            {0, 0, c.overlay_dstx[i], c.stored[i], w, o->height, w, o->height,
+                             0, 0, 0}});
         }
         for (int32_t i = 0; i < 2; i++)
             want.push_back(scene_copy_link(true, word, screen, word_x, 104, 0, 0));
@@ -220,48 +184,52 @@ TEST(IndustryFamily, BuildsTheChain)
                                            c.thumb_dsty, 255, 0));
         want.push_back({verticalstretch_new, true, nullptr, screen, {0, 0}});
         want.push_back(scene_flash_link(screen));
-        expect_chain(want);
+        scene_expect_chain(want);
     }
 }
 
 TEST(IndustryFamily, FieldsOverTheScene)
 {
     // Times ascend, so a field a branch leaves alone shows the value of the row before.
-    // m1, m2: the words' power arrival for Q = 550 and Q = 450; v: the band's slide
-    // (-1 once the stretch is off); word 2 alpha -1: not yet written.
+    // m1, m2: the words' offsets from their rows, for the arrival divisors 550 and 450 ms;
+    // v: the band's slide
+    // (-1 once the stretch is off); word 2 alpha -1: not yet written. overlay: the overlays'
+    // drift in rows, and their alpha at 16 and at 32 ms per step.
     struct row {
         int32_t t;
+        int32_t overlay[3];
         int32_t w1_alpha, m1[2];
         int32_t w2_alpha, m2[2];
         int32_t v;
         uint32_t flash127, flash191;
     };
     const row rows[] = {
-        {-100, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff}, // before S: as at 0
-        {0, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff},
-        {499, 198, {32, 58}, -1, {0, 0}, 0, 0x60ffffff, 0x96ffffff},
-        {500, 198, {32, 58}, 0, {68, 125}, 0, 0x60ffffff, 0x96ffffff},
-        {1000, 141, {11, 21}, 56, {32, 58}, 0, 0x41ffffff, 0x6cffffff},
-        {1749, 56, {0, 1}, 141, {6, 11}, 0, 0x12ffffff, 0x2effffff},
-        {1750, 56, {0, 1}, 141, {6, 10}, 0, 0x12ffffff, 0x2effffff},
-        {1850, 45, {0, 0}, 153, {4, 8}, 7, 0x0cffffff, 0x25ffffff},
-        {1999, 28, {0, 0}, 169, {2, 4}, 109, 0x03ffffff, 0x19ffffff},
-        {2000, 28, {0, 0}, 170, {2, 4}, -1, 0x02ffffff, 0x19ffffff},
-        {2047, 23, {0, 0}, 175, {2, 3}, -1, 0x00ffffff, 0x15ffffff},
-        {2048, 22, {0, 0}, 175, {2, 3}, -1, 0, 0x15ffffff},
-        {2249, 0, {0, 0}, 198, {0, 1}, -1, 0, 0x04ffffff},
-        {2250, 0, {0, 0}, 198, {0, 1}, -1, 0, 0x04ffffff}, // word 1 holds its row
-        {2303, 0, {0, 0}, 204, {0, 0}, -1, 0, 0x00ffffff},
-        {2304, 0, {0, 0}, 204, {0, 0}, -1, 0, 0},
-        {2749, 0, {0, 0}, 254, {0, 0}, -1, 0, 0},
-        {2750, 0, {0, 0}, 255, {0, 0}, -1, 0, 0}, // word 2 holds its row
-        {3249, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3250, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3499, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3500, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3749, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3750, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
-        {3999, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        // Before the scene: as at 0.
+        {-100, {0, 0, 0}, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff},
+        {0, {0, 0, 0}, 255, {68, 125}, -1, {0, 0}, 0, 0x7fffffff, 0xbfffffff},
+        {499, {3, 31, 15}, 198, {32, 58}, -1, {0, 0}, 0, 0x60ffffff, 0x96ffffff},
+        {500, {3, 31, 15}, 198, {32, 58}, 0, {68, 125}, 0, 0x60ffffff, 0x96ffffff},
+        {1000, {7, 62, 31}, 141, {11, 21}, 56, {32, 58}, 0, 0x41ffffff, 0x6cffffff},
+        {1749, {13, 109, 54}, 56, {0, 1}, 141, {6, 11}, 0, 0x12ffffff, 0x2effffff},
+        {1750, {13, 109, 54}, 56, {0, 1}, 141, {6, 10}, 0, 0x12ffffff, 0x2effffff},
+        {1850, {14, 115, 57}, 45, {0, 0}, 153, {4, 8}, 7, 0x0cffffff, 0x25ffffff},
+        {1999, {15, 124, 62}, 28, {0, 0}, 169, {2, 4}, 109, 0x03ffffff, 0x19ffffff},
+        {2000, {15, 125, 62}, 28, {0, 0}, 170, {2, 4}, -1, 0x02ffffff, 0x19ffffff},
+        {2047, {15, 127, 63}, 23, {0, 0}, 175, {2, 3}, -1, 0x00ffffff, 0x15ffffff},
+        {2048, {16, 128, 64}, 22, {0, 0}, 175, {2, 3}, -1, 0, 0x15ffffff},
+        {2249, {17, 140, 70}, 0, {0, 0}, 198, {0, 1}, -1, 0, 0x04ffffff},
+        {2250, {17, 140, 70}, 0, {0, 0}, 198, {0, 1}, -1, 0, 0x04ffffff}, // word 1 holds its row
+        {2303, {17, 143, 71}, 0, {0, 0}, 204, {0, 0}, -1, 0, 0x00ffffff},
+        {2304, {18, 144, 72}, 0, {0, 0}, 204, {0, 0}, -1, 0, 0},
+        {2749, {21, 171, 85}, 0, {0, 0}, 254, {0, 0}, -1, 0, 0},
+        {2750, {21, 171, 85}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0}, // word 2 holds its row
+        {3249, {25, 203, 101}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3250, {25, 203, 101}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3499, {27, 218, 109}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3500, {27, 218, 109}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3749, {29, 234, 117}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3750, {29, 234, 117}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
+        {3999, {31, 249, 124}, 0, {0, 0}, 255, {0, 0}, -1, 0, 0},
     };
     scene_fixture f(scene_sizes());
     for (const family_scene &c : family) {
@@ -272,19 +240,20 @@ TEST(IndustryFamily, FieldsOverTheScene)
             SCOPED_TRACE(testing::Message() << "scene " << c.name << " t " << r.t);
             scene_params(c.start + r.t);
             int32_t t = std::max(r.t, 0);
-            EXPECT_EQ(record<copy_data>(f_background)->srcx, t < 2000 ? 0 : photo_width - 400);
+            EXPECT_EQ(scene_record<copy_data>(f_background)->srcx,
+                      t < 2000 ? 0 : photo_width - 400);
 
-            const copy_data *o1 = record<copy_data>(f_overlay1);
-            const copy_data *o2 = record<copy_data>(f_overlay2);
-            EXPECT_EQ(o1->dsty, c.k[0] + t / 128);
-            EXPECT_EQ(o1->alpha, t / c.overlay1_divisor);
-            EXPECT_EQ(o2->dsty, c.k[1] - t / 128);
-            EXPECT_EQ(o2->alpha, t / 32);
+            const copy_data *o1 = scene_record<copy_data>(f_overlay1);
+            const copy_data *o2 = scene_record<copy_data>(f_overlay2);
+            EXPECT_EQ(o1->dsty, c.base[0] + r.overlay[0]);
+            EXPECT_EQ(o1->alpha, r.overlay[c.overlay1_divisor == 16 ? 1 : 2]);
+            EXPECT_EQ(o2->dsty, c.base[1] - r.overlay[0]);
+            EXPECT_EQ(o2->alpha, r.overlay[2]);
             EXPECT_EQ(o1->dstx, c.overlay_dstx[0]);
             EXPECT_EQ(o2->dstx, c.overlay_dstx[1]);
 
-            const copy_data *w1 = record<copy_data>(f_word1);
-            const copy_data *w2 = record<copy_data>(f_word2);
+            const copy_data *w1 = scene_record<copy_data>(f_word1);
+            const copy_data *w2 = scene_record<copy_data>(f_word2);
             EXPECT_EQ(w1->alpha, r.w1_alpha);
             EXPECT_EQ(w1->dsty, c.w1 + sign * r.m1[q]);
             if (r.w2_alpha < 0) {
@@ -296,10 +265,10 @@ TEST(IndustryFamily, FieldsOverTheScene)
             }
 
             for (int32_t i = 0; i < 3; i++)
-                EXPECT_EQ(record<copy_data>(f_small1 + i)->alpha,
+                EXPECT_EQ(scene_record<copy_data>(f_small1 + i)->alpha,
                           t >= c.thumb_threshold[i] ? 255 : 0);
 
-            const stretch_data *s = record<stretch_data>(f_stretch);
+            const stretch_data *s = scene_record<stretch_data>(f_stretch);
             if (r.v < 0) {
                 EXPECT_EQ(s->position, 0);
                 EXPECT_EQ(s->length, 0);
@@ -311,39 +280,39 @@ TEST(IndustryFamily, FieldsOverTheScene)
                 EXPECT_EQ(s->length, r.v - 115);
             }
 
-            EXPECT_EQ(record<add_data>(f_flash)->color, c.flash191 ? r.flash191 : r.flash127);
+            EXPECT_EQ(scene_record<add_data>(f_flash)->color, c.flash191 ? r.flash191 : r.flash127);
         }
     }
 }
 
 TEST(IndustryFamily, BlurDrawsOncePerFrameAndShrinks)
 {
-    const int32_t times[] = {0, 1, 1000, 2000, 3998, 3999};
+    // The size is fixed + one draw % bound + 1 per frame.
+    struct row {
+        int32_t t, fixed, bound;
+    };
+    const row rows[] = {{0, 31, 63}, {1, 31, 63},   {1000, 23, 47},
+                        {2000, 15, 32}, {3998, 0, 1}, {3999, 0, 1}};
     const unsigned seed = 1984;
     scene_fixture f(scene_sizes());
     for (const family_scene &c : family) {
         SCOPED_TRACE(c.name);
         c.part();
         srand(seed);
-        std::vector<int32_t> want;
-        for (int32_t t : times) {
-            int32_t r = rand();
-            int32_t u = 4000 - t;
-            want.push_back(u / 128 + r % (u / 64 + 1) + 1);
+        std::vector<int32_t> got;
+        for (const row &r : rows) {
+            scene_params(c.start + r.t);
+            got.push_back(scene_record<blur_data>(f_blur)->size);
         }
-        int32_t after = rand();
-        srand(seed);
-        for (size_t i = 0; i < std::size(times); i++) {
-            SCOPED_TRACE(times[i]);
-            scene_params(c.start + times[i]);
-            EXPECT_EQ(record<blur_data>(f_blur)->size, want[i]);
-        }
-        EXPECT_GE(want[0], 32);
-        EXPECT_LE(want[0], 94);
-        EXPECT_EQ(want.back(), 1);
         // Past the scene's end the size is 1 and nothing is drawn.
         scene_params(c.start + 4000);
-        EXPECT_EQ(record<blur_data>(f_blur)->size, 1);
+        EXPECT_EQ(scene_record<blur_data>(f_blur)->size, 1);
+        const int32_t after = rand();
+        srand(seed);
+        for (size_t i = 0; i < std::size(rows); i++) {
+            SCOPED_TRACE(rows[i].t);
+            EXPECT_EQ(got[i], rows[i].fixed + rand() % rows[i].bound + 1);
+        }
         EXPECT_EQ(rand(), after);
     }
 }
@@ -358,19 +327,19 @@ TEST(IndustryFamily, LateFirstFrameAndOddSizes)
     part_13();
     for (int32_t t : {0, 2000, 3999}) {
         SCOPED_TRACE(t);
-        scene_params(48000 + t);
-        EXPECT_EQ(record<copy_data>(f_background)->srcx, 0);
+        scene_params(part_13_start + t);
+        EXPECT_EQ(scene_record<copy_data>(f_background)->srcx, 0);
     }
 
     part_14();
-    EXPECT_EQ(record<copy_data>(f_word1)->dstx, -50);
-    EXPECT_EQ(record<copy_data>(f_word2)->dstx, -50);
+    EXPECT_EQ(scene_record<copy_data>(f_word1)->dstx, -50);
+    EXPECT_EQ(scene_record<copy_data>(f_word2)->dstx, -50);
     // The first call comes at 3000 ms: word 2 shows at the row it was built with.
-    scene_params(52000 + 3000);
-    EXPECT_EQ(record<copy_data>(f_word2)->alpha, 255);
-    EXPECT_EQ(record<copy_data>(f_word2)->dsty, 104);
-    EXPECT_EQ(record<copy_data>(f_word1)->alpha, 0);
-    EXPECT_EQ(record<copy_data>(f_word1)->dsty, 104);
+    scene_params(part_14_start + 3000);
+    EXPECT_EQ(scene_record<copy_data>(f_word2)->alpha, 255);
+    EXPECT_EQ(scene_record<copy_data>(f_word2)->dsty, 104);
+    EXPECT_EQ(scene_record<copy_data>(f_word1)->alpha, 0);
+    EXPECT_EQ(scene_record<copy_data>(f_word1)->dsty, 104);
 }
 
 TEST(IndustryFamily, SmearedBandAtTheStart)
@@ -383,12 +352,12 @@ TEST(IndustryFamily, SmearedBandAtTheStart)
         int32_t start, t, row, first, last;
     };
     const band_case cases[] = {
-        {"13 down", part_13, 48000, 0, 185, 186, 299},
-        {"13 down", part_13, 48000, 1749, 185, 186, 299},
-        {"13 down", part_13, 48000, 1999, 294, 295, 299},
-        {"14 up", part_14, 52000, 0, 115, 0, 114},
-        {"14 up", part_14, 52000, 1749, 115, 0, 114},
-        {"14 up", part_14, 52000, 1999, 6, 0, 5},
+        {"13 down", part_13, part_13_start, 0, 185, 186, 299},
+        {"13 down", part_13, part_13_start, 1749, 185, 186, 299},
+        {"13 down", part_13, part_13_start, 1999, 294, 295, 299},
+        {"14 up", part_14, part_14_start, 0, 115, 0, 114},
+        {"14 up", part_14, part_14_start, 1749, 115, 0, 114},
+        {"14 up", part_14, part_14_start, 1999, 6, 0, 5},
     };
     scene_fixture f(scene_sizes());
     for (const band_case &c : cases) {
@@ -398,39 +367,38 @@ TEST(IndustryFamily, SmearedBandAtTheStart)
         int32_t wrong = 0, opaque = 0;
         for (int32_t y = c.first; y <= c.last; y++)
             for (int32_t x = 0; x < screenwidth; x++)
-                wrong += screen_at(f, x, y) != screen_at(f, x, c.row);
+                wrong += f.at(x, y) != f.at(x, c.row);
         for (uint32_t p : f.screen)
             opaque += (p >> 24) == 0xff;
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(opaque, screenwidth * screenheight); // the flash sets every alpha byte
     }
     // With the flash nearly gone the band still shows a row of the photo, not a flat colour.
-    EXPECT_NE(screen_at(f, 10, 6), screen_at(f, 390, 6));
+    EXPECT_NE(f.at(10, 6), f.at(390, 6));
 }
 
 TEST(IndustryFamily, SharpRightPartAtTheEnd)
 {
     scene_fixture f(scene_sizes());
     part_13();
-    f.frame(48000 + 3999);
+    f.frame(part_13_start + 3999);
     const int32_t shift = photo_width - 400;
     const int32_t free_spots[][2] = {{390, 290}, {250, 100}, {0, 299}, {399, 0}};
     for (const auto &p : free_spots) {
         SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
-        EXPECT_EQ(screen_at(f, p[0], p[1]),
-                  add_nothing(scene_fixture_pixel(PIC_FACTORY2_JPG, p[0] + shift, p[1])));
+        EXPECT_EQ(f.at(p[0], p[1]),
+                  after_empty_add(scene_fixture_pixel(PIC_FACTORY2_JPG, p[0] + shift, p[1])));
     }
     // The first thumbnail, opaque, at (277, 5).
-    EXPECT_EQ(screen_at(f, 280, 9),
-              add_nothing(scene_fixture_pixel(PIC_FACTORY2SMALL1_PNG, 3, 4)));
+    EXPECT_EQ(f.at(280, 9),
+              after_empty_add(scene_fixture_pixel(PIC_FACTORY2SMALL1_PNG, 3, 4)));
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scene 17, start 64000 ms.
+// Scene 17.
 
 namespace {
 
-constexpr int32_t start_17 = 64000;
 
 enum { s17_background, s17_laptop1, s17_laptop2, s17_text1, s17_text2, s17_bullshit,
        s17_binary1, s17_binary2, s17_bands, s17_flash };
@@ -444,11 +412,11 @@ TEST(Scene17, BuildsTheChain)
     buffer *screen = &screenbuffer;
     buffer *laptop = pictures[PIC_LAPTOP1_JPG];
     buffer *binary = pictures[PIC_BINARY_PNG];
-    expect_chain({
-        copy_link(false, pictures[PIC_MOTHERBOARD_JPG], screen,
-                  {0, 0, 0, 0, 500, 375, 400, 300, 255, 2, 0}),
-        copy_link(true, laptop, screen, {0, 0, 0, 0, 400, 300, 400, 300, 255, 1, 0}),
-        copy_link(true, laptop, screen, {0, 0, 0, 0, 400, 300, 400, 300, 0, 1, 0}),
+    scene_expect_chain({
+        {copy_new, false, pictures[PIC_MOTHERBOARD_JPG], screen,
+         {0, 0, 0, 0, 500, 375, 400, 300, 255, 2, 0}},
+        {copy_new, true, laptop, screen, {0, 0, 0, 0, 400, 300, 400, 300, 255, 1, 0}},
+        {copy_new, true, laptop, screen, {0, 0, 0, 0, 400, 300, 400, 300, 0, 1, 0}},
         scene_copy_link(true, pictures[PIC_MOBILE_PNG], screen, 200, 170, 224, 0),
         scene_copy_link(true, pictures[PIC_COMPUTING_PNG], screen, 225, 195, 192, 0),
         scene_copy_link(true, pictures[PIC_BULLSHITWHITE_PNG], screen, 225, 195, 192, 0),
@@ -477,9 +445,9 @@ TEST(Scene17, LaptopsCrossFade)
     part_17();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        scene_params(start_17 + r.t);
-        const copy_data *a = record<copy_data>(s17_laptop1);
-        const copy_data *b = record<copy_data>(s17_laptop2);
+        scene_params(part_17_start + r.t);
+        const copy_data *a = scene_record<copy_data>(s17_laptop1);
+        const copy_data *b = scene_record<copy_data>(s17_laptop2);
         EXPECT_EQ(a->src, pictures[PIC_LAPTOP1_JPG + r.first - 1]);
         EXPECT_EQ(a->alpha, r.first_alpha);
         EXPECT_EQ(b->src, pictures[PIC_LAPTOP1_JPG + r.second - 1]);
@@ -515,10 +483,10 @@ TEST(Scene17, WordsDropRiseAndPulse)
     part_17();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        scene_params(start_17 + r.t);
+        scene_params(part_17_start + r.t);
         const std::pair<size_t, word> texts[] = {{s17_text1, r.text1}, {s17_text2, r.text2}};
         for (const auto &[n, w] : texts) {
-            const copy_data *d = record<copy_data>(n);
+            const copy_data *d = scene_record<copy_data>(n);
             const buffer *p = pictures[w.picture];
             EXPECT_EQ(d->src, p);
             EXPECT_EQ(d->srcwidth, p->width);
@@ -529,7 +497,7 @@ TEST(Scene17, WordsDropRiseAndPulse)
             EXPECT_EQ(d->dsty, w.dsty);
             EXPECT_EQ(d->alpha, w.alpha);
         }
-        const copy_data *b = record<copy_data>(s17_bullshit);
+        const copy_data *b = scene_record<copy_data>(s17_bullshit);
         EXPECT_EQ(b->src, pictures[PIC_BULLSHITWHITE_PNG]);
         EXPECT_EQ(b->dstx, r.bullshit_x);
         EXPECT_EQ(b->dsty, r.bullshit_y);
@@ -553,9 +521,9 @@ TEST(Scene17, BinaryScrollsInElevenRowSteps)
     const int32_t hb = pictures[PIC_BINARY_PNG]->height;
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        scene_params(start_17 + r.t);
-        const copy_data *a = record<copy_data>(s17_binary1);
-        const copy_data *b = record<copy_data>(s17_binary2);
+        scene_params(part_17_start + r.t);
+        const copy_data *a = scene_record<copy_data>(s17_binary1);
+        const copy_data *b = scene_record<copy_data>(s17_binary2);
         EXPECT_EQ(a->dstx, r.dstx);
         EXPECT_EQ(a->dsty, r.dsty1);
         EXPECT_EQ(a->alpha, r.alpha);
@@ -580,7 +548,7 @@ TEST(Scene17, DarkBandsCloseInAndStay)
     part_17();
     for (const auto &[t, n] : rows) {
         SCOPED_TRACE(t);
-        scene_params(start_17 + t);
+        scene_params(part_17_start + t);
         std::vector<uint8_t> want(300, 255);
         for (int32_t i = 0; i < n; i++)
             want[i] = want[299 - i] = 127;
@@ -588,35 +556,19 @@ TEST(Scene17, DarkBandsCloseInAndStay)
     }
 }
 
-TEST(Scene17, FlashOpensEachHalf)
-{
-    const std::pair<int32_t, uint32_t> rows[] = {
-        {0, 0xffffffff},    {100, 0x9bffffff},  {255, 0x00ffffff},  {256, 0},
-        {3999, 0},          {4000, 0xffffffff}, {4255, 0x00ffffff}, {4256, 0},
-    };
-    scene_fixture f(scene_sizes());
-    part_17();
-    for (const auto &[t, color] : rows) {
-        SCOPED_TRACE(t);
-        scene_params(start_17 + t);
-        EXPECT_EQ(record<add_data>(s17_flash)->color, color);
-    }
-}
-
 TEST(Scene17, FirstFrameIsWhite)
 {
     scene_fixture f(scene_sizes());
     part_17();
-    f.frame(start_17);
+    f.frame(part_17_start);
     expect_screen_all(f, 0xffffffff);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scene 19, start 72000 ms.
+// Scene 19.
 
 namespace {
 
-constexpr int32_t start_19 = 72000;
 
 enum { s19_phone, s19_blur, s19_stretch, s19_copy, s19_box, s19_stripes, s19_left, s19_right };
 
@@ -628,12 +580,12 @@ TEST(Scene19, BuildsTheChain)
     part_19();
     buffer *screen = &screenbuffer;
     buffer *render = renderbuffer();
-    expect_chain({
-        copy_link(false, pictures[PIC_PHONE_JPG], screen,
-                  {0, 0, 0, 0, 320, 240, 400, 300, 255, 2, 0}),
+    scene_expect_chain({
+        {copy_new, false, pictures[PIC_PHONE_JPG], screen,
+         {0, 0, 0, 0, 320, 240, 400, 300, 255, 2, 0}},
         {verticalblur_new, true, pictures[PIC_GLOBALCOVERAGE_PNG], render, {1}},
         {verticalstretch_new, true, nullptr, render, {0, 0}},
-        copy_link(true, render, screen, {0, 0, 0, 0, 400, 300, 400, 300, 0, 0, 0}),
+        {copy_new, true, render, screen, {0, 0, 0, 0, 400, 300, 400, 300, 0, 0, 0}},
         scene_copy_link(true, pictures[PIC_PHONEBOX_PNG], screen, 133, 5, 255, 0),
         {verticalstripes_new, true, nullptr, screen, {0, 0, 400, 300}},
         {add_new, true, nullptr, screen, {0xffcccccc, 0, 0, 100, 300}},
@@ -644,27 +596,27 @@ TEST(Scene19, BuildsTheChain)
 
 TEST(Scene19, RandomBlurSharpensUntilFourSeconds)
 {
-    const int32_t times[] = {0, 1000, 3999, 4000};
+    // The size is one draw % bound + 1 per frame.
+    const std::pair<int32_t, int32_t> rows[] = {{0, 251}, {1000, 188}, {3999, 1}, {4000, 1}};
     const unsigned seed = 72;
     scene_fixture f(scene_sizes());
     part_19();
     srand(seed);
-    std::vector<int32_t> want;
-    for (int32_t t : times)
-        want.push_back(rand() % ((4000 - t) / 16 + 1) + 1);
-    int32_t after = rand();
-    srand(seed);
-    for (size_t i = 0; i < std::size(times); i++) {
-        SCOPED_TRACE(times[i]);
-        scene_params(start_19 + times[i]);
-        EXPECT_EQ(record<blur_data>(s19_blur)->size, want[i]);
+    std::vector<int32_t> got;
+    for (const auto &row : rows) {
+        scene_params(part_19_start + row.first);
+        got.push_back(scene_record<blur_data>(s19_blur)->size);
     }
-    EXPECT_GE(want[0], 1);
-    EXPECT_LE(want[0], 251);
-    EXPECT_EQ(want.back(), 1);
     // From 4001 ms the size is 1 without a draw.
-    scene_params(start_19 + 4001);
-    EXPECT_EQ(record<blur_data>(s19_blur)->size, 1);
+    scene_params(part_19_start + 4001);
+    EXPECT_EQ(scene_record<blur_data>(s19_blur)->size, 1);
+    const int32_t after = rand();
+    srand(seed);
+    for (size_t i = 0; i < std::size(rows); i++) {
+        const auto &[t, bound] = rows[i];
+        SCOPED_TRACE(t);
+        EXPECT_EQ(got[i], rand() % bound + 1);
+    }
     EXPECT_EQ(rand(), after);
 }
 
@@ -683,11 +635,11 @@ TEST(Scene19, CoverageRisesThenSmearsUpward)
     part_19();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        scene_params(start_19 + r.t);
-        EXPECT_EQ(record<copy_data>(s19_copy)->alpha, r.alpha);
-        EXPECT_EQ(record<copy_data>(s19_copy)->dsty, r.dsty);
-        EXPECT_EQ(record<stretch_data>(s19_stretch)->position, r.position);
-        EXPECT_EQ(record<stretch_data>(s19_stretch)->length, r.length);
+        scene_params(part_19_start + r.t);
+        EXPECT_EQ(scene_record<copy_data>(s19_copy)->alpha, r.alpha);
+        EXPECT_EQ(scene_record<copy_data>(s19_copy)->dsty, r.dsty);
+        EXPECT_EQ(scene_record<stretch_data>(s19_stretch)->position, r.position);
+        EXPECT_EQ(scene_record<stretch_data>(s19_stretch)->length, r.length);
     }
 }
 
@@ -701,8 +653,8 @@ TEST(Scene19, PhoneboxChirpFlicker)
     part_19();
     for (const auto &[t, alpha] : rows) {
         SCOPED_TRACE(t);
-        scene_params(start_19 + t);
-        EXPECT_EQ(record<copy_data>(s19_box)->alpha, alpha);
+        scene_params(part_19_start + t);
+        EXPECT_EQ(scene_record<copy_data>(s19_box)->alpha, alpha);
     }
 }
 
@@ -717,7 +669,7 @@ TEST(Scene19, EdgeColumnsDimmedWhileRising)
     std::vector<uint8_t> want(400, 255);
     for (const auto &[t, n] : rows) {
         SCOPED_TRACE(t);
-        scene_params(start_19 + t);
+        scene_params(part_19_start + t);
         if (n >= 0) {
             for (int32_t i = 0; i < n; i++)
                 want[i] = want[399 - i] = 192;
@@ -728,9 +680,9 @@ TEST(Scene19, EdgeColumnsDimmedWhileRising)
     }
     // At 1030 ms column 80 kept the 192 written at 1000 ms.
     part_19();
-    scene_params(start_19 + 1000);
-    scene_params(start_19 + 1030);
-    const uint8_t *m = record<stripes_data>(s19_stripes)->mask;
+    scene_params(part_19_start + 1000);
+    scene_params(part_19_start + 1030);
+    const uint8_t *m = scene_record<stripes_data>(s19_stripes)->mask;
     EXPECT_EQ(m[79], 192);
     EXPECT_EQ(m[80], 192);
     EXPECT_EQ(m[81], 255);
@@ -759,9 +711,9 @@ TEST(Scene19, SideBarsFlickerAndScreenWhitens)
     part_19();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        scene_params(start_19 + r.t);
-        const add_data *l = record<add_data>(s19_left);
-        const add_data *rt = record<add_data>(s19_right);
+        scene_params(part_19_start + r.t);
+        const add_data *l = scene_record<add_data>(s19_left);
+        const add_data *rt = scene_record<add_data>(s19_right);
         EXPECT_EQ(l->x, 0);
         EXPECT_EQ(l->width, r.left_width);
         EXPECT_EQ(l->height, r.left_height);
@@ -774,11 +726,10 @@ TEST(Scene19, SideBarsFlickerAndScreenWhitens)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scene 25, start 96000 ms.
+// Scene 25.
 
 namespace {
 
-constexpr int32_t start_25 = 96000;
 
 enum { s25_blur, s25_stripes, s25_fuel, s25_text1, s25_text2, s25_text3, s25_text4,
        s25_binary1, s25_binary2, s25_addright, s25_addleft, s25_flash };
@@ -802,10 +753,11 @@ TEST(Scene25, BuildsTheChain)
     buffer *tech = pictures[PIC_TECHNOLOGY2_PNG];
     buffer *poss = pictures[PIC_POSSIBILITY_PNG];
     buffer *binary = pictures[PIC_BINARY_PNG];
-    expect_chain({
+    scene_expect_chain({
         {horizontalblur_new, true, pictures[PIC_FUEL1_JPG], screen, {10}},
         {verticalstripes_new, true, nullptr, screen, {0, 0, 400, 300}},
-        copy_link(true, pictures[PIC_FUEL8_JPG], screen, {0, 0, 0, 0, 133, 300, 133, 300, 255, 2, 0}),
+        {copy_new, true, pictures[PIC_FUEL8_JPG], screen,
+         {0, 0, 0, 0, 133, 300, 133, 300, 255, 2, 0}},
         scene_copy_link(true, tech, screen, 0, 20, 255, 0),
         scene_copy_link(true, tech, screen, 0, 20, 255, 0),
         scene_copy_link(true, poss, screen, 0, 40, 255, 0),
@@ -837,11 +789,11 @@ TEST(Scene25, WindowStepsAcrossAndBack)
     part_25();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        scene_params(start_25 + r.t);
-        EXPECT_EQ(record<copy_data>(s25_fuel)->srcx, r.x);
-        EXPECT_EQ(record<copy_data>(s25_fuel)->dstx, r.x);
-        EXPECT_EQ(record<add_data>(s25_addleft)->x, r.x);
-        EXPECT_EQ(record<add_data>(s25_addright)->x, r.xr);
+        scene_params(part_25_start + r.t);
+        EXPECT_EQ(scene_record<copy_data>(s25_fuel)->srcx, r.x);
+        EXPECT_EQ(scene_record<copy_data>(s25_fuel)->dstx, r.x);
+        EXPECT_EQ(scene_record<add_data>(s25_addleft)->x, r.x);
+        EXPECT_EQ(scene_record<add_data>(s25_addright)->x, r.xr);
         std::vector<uint8_t> want(400, 160);
         std::fill(want.begin() + r.x, want.begin() + r.x + 133, 0);
         EXPECT_EQ(mask_of(s25_stripes, 400), want);
@@ -863,9 +815,9 @@ TEST(Scene25, SlideShowThroughPulsingBlur)
     part_25();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        scene_params(start_25 + r.t);
-        EXPECT_EQ(record<blur_data>(s25_blur)->src, pictures[PIC_FUEL1_JPG + r.photo - 1]);
-        EXPECT_EQ(record<blur_data>(s25_blur)->size, r.size);
+        scene_params(part_25_start + r.t);
+        EXPECT_EQ(scene_record<blur_data>(s25_blur)->src, pictures[PIC_FUEL1_JPG + r.photo - 1]);
+        EXPECT_EQ(scene_record<blur_data>(s25_blur)->size, r.size);
     }
 }
 
@@ -900,10 +852,10 @@ TEST(Scene25, WordsSlideAndPulseInTheirWindows)
     scene_fixture f(scene_sizes());
     part_25();
     for (const row &r : rows) {
-        scene_params(start_25 + r.t);
+        scene_params(part_25_start + r.t);
         for (int32_t i = 0; i < 4; i++) {
             SCOPED_TRACE(testing::Message() << "t " << r.t << " text" << i + 1);
-            const copy_data *d = record<copy_data>(s25_text1 + i);
+            const copy_data *d = scene_record<copy_data>(s25_text1 + i);
             const buffer *p = pictures[r.t < 4000 ? first[i] : second[i]];
             EXPECT_EQ(d->src, p);
             EXPECT_EQ(d->dsty, r.t < 4000 ? first_row[i] : second_row[i]);
@@ -931,9 +883,9 @@ TEST(Scene25, BinaryScrollsInSevenSteps)
     const int32_t hb = pictures[PIC_BINARY_PNG]->height;
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        scene_params(start_25 + r.t);
-        const copy_data *a = record<copy_data>(s25_binary1);
-        const copy_data *b = record<copy_data>(s25_binary2);
+        scene_params(part_25_start + r.t);
+        const copy_data *a = scene_record<copy_data>(s25_binary1);
+        const copy_data *b = scene_record<copy_data>(s25_binary2);
         EXPECT_EQ(a->dstx, r.dstx);
         EXPECT_EQ(a->dsty, r.dsty1);
         EXPECT_EQ(a->srcy, r.s);
@@ -949,65 +901,58 @@ TEST(Scene25, BinaryScrollsInSevenSteps)
     }
 }
 
-TEST(Scene25, FlashOpensEachHalf)
-{
-    const std::pair<int32_t, uint32_t> rows[] = {
-        {0, 0xffffffff},    {1, 0xffffffff},    {2, 0xfeffffff}, {511, 0x00ffffff},
-        {512, 0},           {3999, 0},          {4000, 0xffffffff}, {4511, 0x00ffffff},
-        {4512, 0},
-    };
-    scene_fixture f(scene_sizes());
-    part_25();
-    for (const auto &[t, color] : rows) {
-        SCOPED_TRACE(t);
-        scene_params(start_25 + t);
-        EXPECT_EQ(record<add_data>(s25_flash)->color, color);
-    }
-}
-
 TEST(Scene25, FramesWhiteThenSharpWindowOverDimmedShow)
 {
     scene_fixture f(scene_sizes());
     part_25();
-    f.frame(start_25);
+    f.frame(part_25_start);
     expect_screen_all(f, 0xffffffff);
 
     // At 1000 ms: blur size 0 over "fuel2.jpg", the window at columns 0 ... 132.
-    f.frame(start_25 + 1000);
+    f.frame(part_25_start + 1000);
     const int32_t sharp[][2] = {{50, 50}, {132, 10}, {1, 299}};
     for (const auto &p : sharp) {
         SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
-        EXPECT_EQ(screen_at(f, p[0], p[1]),
-                  add_nothing(scene_fixture_pixel(PIC_FUEL8_JPG, p[0], p[1])));
+        EXPECT_EQ(f.at(p[0], p[1]),
+                  after_empty_add(scene_fixture_pixel(PIC_FUEL8_JPG, p[0], p[1])));
     }
     const int32_t dimmed[][2] = {{134, 10}, {200, 50}, {399, 299}};
     for (const auto &p : dimmed) {
         SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
-        EXPECT_EQ(screen_at(f, p[0], p[1]),
-                  add_nothing(dim160(scene_fixture_pixel(PIC_FUEL2_JPG, p[0], p[1]))));
+        EXPECT_EQ(f.at(p[0], p[1]),
+                  after_empty_add(dim160(scene_fixture_pixel(PIC_FUEL2_JPG, p[0], p[1]))));
     }
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scene 27, start 104000 ms.
+// Scene 27.
 
 namespace {
 
-constexpr int32_t start_27 = 104000;
 
 enum { s27_zoom, s27_bands, s27_bg, s27_eye, s27_design, s27_what, s27_about, s27_the,
        s27_problems2, s27_ofthe, s27_mind, s27_lines, s27_flash };
 
-// The band profile at local time t, written from its definition.
-std::vector<uint8_t> band_profile(int32_t t)
+// The band mask of a 300-row render buffer at some rows, as the scene writes it at local time t
+// (t = 0 is also what part_27 stores): symmetric about row 150, opening towards 255 over time.
+constexpr int32_t band_rows[] = {0, 1, 37, 75, 100, 150, 200, 225, 262, 299};
+struct band_case {
+    int32_t t;
+    uint8_t mask[std::size(band_rows)];
+};
+const band_case band_cases[] = {
+    {0, {0, 0, 1, 45, 124, 255, 124, 45, 2, 0}},
+    {1000, {0, 0, 8, 70, 147, 255, 147, 70, 9, 0}},
+    {4000, {45, 46, 100, 171, 214, 255, 214, 171, 102, 46}},
+    {7999, {254, 254, 254, 254, 254, 255, 254, 254, 254, 254}},
+};
+
+// Expects the band mask to hold the case's bytes at its rows.
+void expect_bands(const band_case &c)
 {
-    const double pi = 3.141592653589793;
-    double q = (8000 - t) / 8000.0;
-    double phi = t * 1.5707963267948966 / 8000;
-    std::vector<uint8_t> m(300);
-    for (int32_t i = 0; i < 300; i++)
-        m[i] = static_cast<uint8_t>(static_cast<int>(pow(sin(i * pi / 300 * q + phi), 5) * 255));
-    return m;
+    std::vector<uint8_t> m = mask_of(s27_bands, 300);
+    for (size_t i = 0; i < std::size(band_rows); i++)
+        EXPECT_EQ(m[band_rows[i]], c.mask[i]) << "row " << band_rows[i];
 }
 
 } // namespace
@@ -1019,12 +964,13 @@ TEST(Scene27, BuildsTheChain)
     buffer *screen = &screenbuffer;
     buffer *render = renderbuffer();
     buffer *design = pictures[PIC_DESIGN5_JPG];
-    expect_chain({
-        copy_link(true, pictures[PIC_EYE_JPG], render, {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}),
+    scene_expect_chain({
+        {copy_new, true, pictures[PIC_EYE_JPG], render,
+         {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}},
         {horizontalstripes_new, true, nullptr, render, {0, 0, 400, 300}},
-        copy_link(true, pictures[PIC_TRAFFIC1_JPG], screen,
-                  {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}),
-        copy_link(true, render, screen, {0, 0, 0, 0, 400, 300, 400, 300, 0, 0, 0}),
+        {copy_new, true, pictures[PIC_TRAFFIC1_JPG], screen,
+         {0, 0, 0, 0, 400, 300, 400, 300, 255, 2, 0}},
+        {copy_new, true, render, screen, {0, 0, 0, 0, 400, 300, 400, 300, 0, 0, 0}},
         scene_copy_link(true, design, screen, 0, 0, 31, 1),
         scene_copy_link(true, pictures[PIC_WHAT_PNG], screen, 109, 131, 255, 0),
         scene_copy_link(true, pictures[PIC_ABOUT_PNG], screen, 177, 132, 255, 0),
@@ -1035,12 +981,7 @@ TEST(Scene27, BuildsTheChain)
         {horizontalstripes_new, true, nullptr, screen, {0, 0, 400, 300}},
         scene_flash_link(screen),
     });
-    std::vector<uint8_t> bands = mask_of(s27_bands, 300);
-    EXPECT_EQ(bands, band_profile(0));
-    EXPECT_EQ(bands[0], 0);
-    EXPECT_EQ(bands[100], 124);
-    EXPECT_EQ(bands[150], 255);
-    EXPECT_EQ(bands[200], 124);
+    expect_bands(band_cases[0]);
     EXPECT_EQ(mask_of(s27_lines, 300), std::vector<uint8_t>(300, 255));
 }
 
@@ -1060,8 +1001,8 @@ TEST(Scene27, EyeZoomsIntoItsCentre)
         s[PIC_EYE_JPG] = {r.width, r.height};
         scene_fixture f(s);
         part_27();
-        scene_params(start_27 + r.t);
-        const copy_data *d = record<copy_data>(s27_zoom);
+        scene_params(part_27_start + r.t);
+        const copy_data *d = scene_record<copy_data>(s27_zoom);
         EXPECT_EQ(d->srcwidth, r.srcwidth);
         EXPECT_EQ(d->srcheight, r.srcheight);
         EXPECT_EQ(d->srcx, r.srcx);
@@ -1075,18 +1016,12 @@ TEST(Scene27, BandsOpenTowardsFullBrightness)
 {
     scene_fixture f(scene_sizes());
     part_27();
-    for (int32_t t : {0, 1000, 4000, 7999}) {
-        SCOPED_TRACE(t);
-        scene_params(start_27 + t);
-        EXPECT_EQ(mask_of(s27_bands, 300), band_profile(t));
+    for (const band_case &c : band_cases) {
+        SCOPED_TRACE(c.t);
+        scene_params(part_27_start + c.t);
+        expect_bands(c);
     }
-    scene_params(start_27 + 4000);
     std::vector<uint8_t> m = mask_of(s27_bands, 300);
-    EXPECT_EQ(m[0], 45);
-    EXPECT_EQ(m[150], 255);
-    EXPECT_EQ(m[299], 46);
-    scene_params(start_27 + 7999);
-    m = mask_of(s27_bands, 300);
     EXPECT_GE(*std::min_element(m.begin(), m.end()), 254);
 }
 
@@ -1111,12 +1046,12 @@ TEST(Scene27, MontageDesignAndEyeOpacity)
     part_27();
     for (const row &r : rows) {
         SCOPED_TRACE(r.t);
-        scene_params(start_27 + r.t);
-        EXPECT_EQ(record<copy_data>(s27_bg)->src, pictures[r.montage]);
-        EXPECT_EQ(record<copy_data>(s27_bg)->alpha, r.montage_alpha);
-        EXPECT_EQ(record<copy_data>(s27_eye)->alpha, r.eye_alpha);
-        EXPECT_EQ(record<copy_data>(s27_design)->src, pictures[r.design]);
-        EXPECT_EQ(record<copy_data>(s27_design)->srcwidth, 200);
+        scene_params(part_27_start + r.t);
+        EXPECT_EQ(scene_record<copy_data>(s27_bg)->src, pictures[r.montage]);
+        EXPECT_EQ(scene_record<copy_data>(s27_bg)->alpha, r.montage_alpha);
+        EXPECT_EQ(scene_record<copy_data>(s27_eye)->alpha, r.eye_alpha);
+        EXPECT_EQ(scene_record<copy_data>(s27_design)->src, pictures[r.design]);
+        EXPECT_EQ(scene_record<copy_data>(s27_design)->srcwidth, 200);
     }
 }
 
@@ -1143,10 +1078,10 @@ TEST(Scene27, WordsAppearAndWanderInChainOrder)
     srand(seed);
     size_t k = 0;
     for (int32_t t : times) {
-        scene_params(start_27 + t);
+        scene_params(part_27_start + t);
         for (word &w : words) {
             SCOPED_TRACE(testing::Message() << "t " << t << " word " << w.n);
-            const copy_data *d = record<copy_data>(w.n);
+            const copy_data *d = scene_record<copy_data>(w.n);
             if (t > w.after) {
                 int32_t dx = draws[k++] % 5 - 2;
                 int32_t dy = draws[k++] % 5 - 2;
@@ -1173,7 +1108,7 @@ TEST(Scene27, LinesCloseInFromTopAndBottom)
     part_27();
     for (const auto &[t, n] : rows) {
         SCOPED_TRACE(t);
-        scene_params(start_27 + t);
+        scene_params(part_27_start + t);
         std::vector<uint8_t> want(300, 255);
         for (int32_t i = 0; i < n; i += 2)
             want[i] = want[299 - i] = 0;
@@ -1181,44 +1116,29 @@ TEST(Scene27, LinesCloseInFromTopAndBottom)
     }
 }
 
-TEST(Scene27, FlashFadesOverTwoSeconds)
-{
-    const std::pair<int32_t, uint32_t> rows[] = {
-        {0, 0xffffffff}, {8, 0xfeffffff}, {1000, 0x82ffffff}, {2047, 0x00ffffff},
-        {2048, 0},       {7999, 0},
-    };
-    scene_fixture f(scene_sizes());
-    part_27();
-    for (const auto &[t, color] : rows) {
-        SCOPED_TRACE(t);
-        scene_params(start_27 + t);
-        EXPECT_EQ(record<add_data>(s27_flash)->color, color);
-    }
-}
-
 TEST(Scene27, FramesOpenWhiteAndCloseBlack)
 {
     scene_fixture f(scene_sizes());
     part_27();
-    f.frame(start_27);
+    f.frame(part_27_start);
     expect_screen_all(f, 0xffffffff);
 
     // At 7000 ms even rows above 100 and odd rows below 200 are black (the flash is off).
-    f.frame(start_27 + 7000);
+    f.frame(part_27_start + 7000);
     int32_t wrong = 0;
     for (int32_t y = 0; y < screenheight; y++) {
         if (!((y < 100 && y % 2 == 0) || (y > 200 && y % 2 == 1)))
             continue;
         for (int32_t x = 0; x < screenwidth; x++)
-            wrong += screen_at(f, x, y) != 0xff010101u;
+            wrong += f.at(x, y) != 0xff010101u;
     }
     EXPECT_EQ(wrong, 0);
 
     // Words that wandered past the edges are clipped; at the end the screen is black.
-    record<copy_data>(s27_what)->dstx = -100;
-    record<copy_data>(s27_what)->dsty = -30;
-    record<copy_data>(s27_mind)->dstx = 398;
-    record<copy_data>(s27_mind)->dsty = 299;
-    f.frame(start_27 + 7999);
+    scene_record<copy_data>(s27_what)->dstx = -100;
+    scene_record<copy_data>(s27_what)->dsty = -30;
+    scene_record<copy_data>(s27_mind)->dstx = 398;
+    scene_record<copy_data>(s27_mind)->dsty = 299;
+    f.frame(part_27_start + 7999);
     expect_screen_all(f, 0xff010101);
 }

@@ -8,13 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-enum copy_mode : uint8_t {
-    copy_mode_blend = 0,
-    copy_mode_add = 1,
-    copy_mode_replace = 2,
-};
-
-// Source weight k = ((S.a + 1) * (alpha + 1)) >> 8, 0..256.
+// Source weight k = ((alpha byte of s + 1) * (alpha + 1)) >> 8, 0..256.
 static inline uint32_t copy_weight(uint32_t s, uint32_t alpha1)
 {
     return (((s >> 24) + 1) * alpha1) >> 8;

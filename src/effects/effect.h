@@ -30,6 +30,13 @@ struct effectlistentry {
 
 // Parameter records, zero-filled by each kind's constructor.
 
+// How a same-sized copy composites: the values of copy_data's mode field.
+enum copy_mode : uint8_t {
+    copy_mode_blend = 0,   // mixes the source into the destination
+    copy_mode_add = 1,     // adds the weighted source to the destination
+    copy_mode_replace = 2, // writes the source scaled by alpha; alpha 0 clears to black
+};
+
 struct copy_data {
     buffer *src;
     buffer *dst;
@@ -38,7 +45,7 @@ struct copy_data {
     int32_t srcwidth, srcheight;
     int32_t dstwidth, dstheight;
     uint8_t alpha;  // global opacity 0..255
-    uint8_t mode;   // 0 blend, 1 add, 2 replace
+    uint8_t mode;   // a copy_mode
     uint8_t smooth; // scaled copies: 0 nearest, otherwise bilinear
 };
 

@@ -15,6 +15,11 @@ constexpr int32_t fade_length = 4096;           // ms of the pictures' linear fa
 constexpr uint32_t line_color = 0xfffcf8ec;     // the band's two light edge lines
 constexpr uint32_t band_color = 0xff494335;     // the band between them
 constexpr int32_t band_ease_ms = 3500;          // the lines close in over this time
+constexpr int32_t assembly_slide_ms = 3000;     // the pictures' slides end at these times
+constexpr int32_t y2k_slide_ms = 4000;
+constexpr int32_t helsinki_slide_ms = 6000;
+constexpr int32_t y2k_from = 500;               // "2002.png" holds its start until here
+constexpr int32_t helsinki_from = 1000;         // "helsinki.png" holds its start until here
 
 // Vertical offset drawn by the "assembly.png" copy this frame; the later copies reuse it.
 static int32_t rand_01 = 0;
@@ -28,20 +33,22 @@ static double ease_01(int32_t t, int32_t T)
 static void params_01_copy_assembly(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     d->alpha = static_cast<uint8_t>(t < fade_length ? t / 24 : 192);
     if (t > jitter_after) {
         int32_t r = rand() % 100;
         rand_01 = r;
         d->dsty = 130 + r;
     }
-    d->dstx = t < 3000 ? static_cast<int32_t>(158 - 150 * ease_01(t, 3000)) : 8;
+    d->dstx = t < assembly_slide_ms
+                  ? static_cast<int32_t>(158 - 150 * ease_01(t, assembly_slide_ms))
+                  : 8;
 }
 
 static void params_01_copy_colon(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     d->alpha = static_cast<uint8_t>(t < fade_length ? t / 48 : 96);
     if (t > jitter_after)
         d->dsty = 130 + rand_01;
@@ -50,36 +57,38 @@ static void params_01_copy_colon(void *data, int32_t time)
 static void params_01_copy_y2k(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = std::max(time, 500); // holds the start of the slide until 500 ms
-    int32_t u = t - 500;
+    int32_t t = std::max(time, y2k_from);
+    int32_t u = t - y2k_from;
     d->alpha = static_cast<uint8_t>(u < fade_length ? u / 32 : 128);
     if (t > jitter_after)
         d->dsty = 130 + rand_01;
-    d->dstx = t < 4000 ? static_cast<int32_t>(132 * ease_01(t, 4000) + 8) : 140;
+    d->dstx = t < y2k_slide_ms ? static_cast<int32_t>(132 * ease_01(t, y2k_slide_ms) + 8) : 140;
 }
 
 static void params_01_copy_helsinki(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = std::max(time, 1000); // holds the start of the slide until 1000 ms
-    int32_t u = t - 1000;
+    int32_t t = std::max(time, helsinki_from);
+    int32_t u = t - helsinki_from;
     d->alpha = static_cast<uint8_t>(u < fade_length ? u / 24 : 170);
     if (t > jitter_after)
         d->dsty = 150 + rand_01;
-    d->dstx = t < 6000 ? static_cast<int32_t>(250 * ease_01(t, 6000) + 92) : 342;
+    d->dstx = t < helsinki_slide_ms
+                  ? static_cast<int32_t>(250 * ease_01(t, helsinki_slide_ms) + 92)
+                  : 342;
 }
 
 static void params_01_add_top(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     d->y = t < band_ease_ms ? static_cast<int32_t>(60 * ease_01(t, band_ease_ms) + 45) : 105;
 }
 
 static void params_01_add_bottom(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     d->y = t < band_ease_ms ? static_cast<int32_t>(240 - 60 * ease_01(t, band_ease_ms)) : 180;
 }
 
@@ -87,7 +96,7 @@ static void params_01_add_bottom(void *data, int32_t time)
 static void params_01_add_middle(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = std::max(time, 0);
+    int32_t t = scene_time(time, part_01_start);
     if (t < band_ease_ms) {
         double e = ease_01(t, band_ease_ms);
         d->y = static_cast<int32_t>(60 * e + 46);
@@ -105,43 +114,22 @@ static void params_01_verticalblur(void *data, int32_t time)
     d->size = time > jitter_after ? rand() % ((time - jitter_after) / 8 + 1) + 1 : 1;
 }
 
-static add_data *add_band_01(effect_func params, uint32_t color, int32_t y, int32_t height)
-{
-    add_data *d = scene_add<add_data>(add_new, params);
-    d->dst = renderbuffer();
-    d->color = color;
-    d->x = 0;
-    d->y = y;
-    d->width = renderwidth;
-    d->height = height;
-    return d;
-}
-
 void part_01()
 {
     scene_begin();
     buffer *render = renderbuffer();
 
-    blur_data *blur = scene_add<blur_data>(verticalblur_new, params_01_verticalblur);
-    blur->src = render;
-    blur->dst = &screenbuffer;
-    blur->size = 1;
+    scene_add_blur(verticalblur_new, params_01_verticalblur, render, &screenbuffer, 1);
 
-    add_band_01(params_01_add_middle, band_color, 101, 84);
-    add_band_01(params_01_add_bottom, line_color, 185, 1);
-    add_band_01(params_01_add_top, line_color, 100, 1);
+    scene_add_rectangle(params_01_add_middle, render, band_color, 0, 101, renderwidth, 84);
+    scene_add_rectangle(params_01_add_bottom, render, line_color, 0, 185, renderwidth, 1);
+    scene_add_rectangle(params_01_add_top, render, line_color, 0, 100, renderwidth, 1);
 
-    scene_add_picture(PIC_HELSINKI_PNG, params_01_copy_helsinki, renderbuffer(), 320, 188);
-    scene_add_picture(PIC_2002_PNG, params_01_copy_y2k, renderbuffer(), 165, 151);
-    scene_add_picture(PIC_COLON_PNG, params_01_copy_colon, renderbuffer(), 135, 161);
-    scene_add_picture(PIC_ASSEMBLY_PNG, params_01_copy_assembly, renderbuffer(), 10, 150);
+    scene_add_picture(PIC_HELSINKI_PNG, params_01_copy_helsinki, render, 320, 188);
+    scene_add_picture(PIC_2002_PNG, params_01_copy_y2k, render, 165, 151);
+    scene_add_picture(PIC_COLON_PNG, params_01_copy_colon, render, 135, 161);
+    scene_add_picture(PIC_ASSEMBLY_PNG, params_01_copy_assembly, render, 10, 150);
 
     // Replace mode with alpha 0 clears the render buffer to 0 every frame.
-    copy_data *clear = scene_add<copy_data>(copy_new, nullptr);
-    clear->src = render;
-    clear->dst = render;
-    clear->srcwidth = clear->dstwidth = render->width;
-    clear->srcheight = clear->dstheight = render->height;
-    clear->mode = 2;
-    clear->alpha = 0;
+    scene_add_scaled(render, nullptr, render, 0, copy_mode_replace);
 }

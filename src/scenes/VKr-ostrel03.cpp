@@ -10,16 +10,12 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start_03 = 8000; // ms, the scene's row in the timeline
 constexpr int32_t fade_down_after = 6000; // ms of local time; the fade falls and the blur grows
 constexpr int32_t flicker_until = 4000;   // ms; the title pictures stay on after this
 constexpr uint8_t mask_dim = 192;         // stripes mask byte that dims a column to 193/256
 constexpr uint8_t mask_full = 255;        // stripes mask byte that leaves a column untouched
-
-static int32_t localtime_03(int32_t time)
-{
-    return std::max(time - scene_start_03, 0);
-}
+constexpr int32_t lines_from = 1000;      // the light lines move in from here
+constexpr int32_t lines_ms = 3000;        // for this long
 
 // The fade shared by the photo and the pictures: up to 187 at 6 s, then down to 63 at 8 s.
 static int32_t fade_03(int32_t t)
@@ -31,7 +27,7 @@ static int32_t fade_03(int32_t t)
 static void params_03_copy_shipyard(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_03(time);
+    int32_t t = scene_time(time, part_03_start);
     d->alpha = static_cast<uint8_t>(fade_03(t));
     double a = t / 2816.0;
     d->srcx = a <= scene_pi ? static_cast<int32_t>(cos(a) * 69 + 70) : 139;
@@ -43,10 +39,10 @@ static void params_03_copy_shipyard(void *data, int32_t time)
 static void params_03_stripes(void *data, int32_t time)
 {
     stripes_data *d = static_cast<stripes_data *>(data);
-    int32_t t = localtime_03(time);
-    if (t < 1000 || t > 3999)
+    int32_t t = scene_time(time, part_03_start);
+    if (t < lines_from || t >= lines_from + lines_ms)
         return;
-    double a = (t - 1000) * scene_pi * 0.5 / 3000;
+    double a = (t - lines_from) * scene_pi * 0.5 / lines_ms;
     int32_t i0 = static_cast<int32_t>(sin(a) * 155);
     int32_t e = static_cast<int32_t>(d->width - sin(a) * 40);
     uint8_t *mask = d->mask;
@@ -68,7 +64,7 @@ static void params_03_stripes(void *data, int32_t time)
 static void params_03_copy_title(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_03(time);
+    int32_t t = scene_time(time, part_03_start);
     if (t <= fade_down_after) {
         double w = sin(pow(t / 600.0, 2));
         d->alpha = static_cast<uint8_t>(t <= flicker_until && !(w > 0) ? 0 : fade_03(t));
@@ -95,14 +91,14 @@ static void params_03_copy_present(void *data, int32_t time)
 static void params_03_copy_symbol(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    d->alpha = static_cast<uint8_t>(fade_03(localtime_03(time)));
+    d->alpha = static_cast<uint8_t>(fade_03(scene_time(time, part_03_start)));
 }
 
 // Growing random blur after 6 s: one draw per frame, size up to 32 at the scene's end.
 static void params_03_horizontalblur(void *data, int32_t time)
 {
     blur_data *d = static_cast<blur_data *>(data);
-    int32_t t = localtime_03(time);
+    int32_t t = scene_time(time, part_03_start);
     d->size = t > fade_down_after ? rand() % ((t - fade_down_after) / 64 + 1) + 1 : 1;
 }
 
@@ -111,31 +107,17 @@ void part_03()
     scene_begin();
     buffer *render = renderbuffer();
 
-    blur_data *blur = scene_add<blur_data>(horizontalblur_new, params_03_horizontalblur);
-    blur->src = render;
-    blur->dst = &screenbuffer;
-    blur->size = 1;
+    scene_add_blur(horizontalblur_new, params_03_horizontalblur, render, &screenbuffer, 1);
 
-    scene_add_picture(PIC_SYMBOL_PNG, params_03_copy_symbol, renderbuffer(), 8, 237);
-    scene_add_picture(PIC_PRESENT_PNG, params_03_copy_present, renderbuffer(), 265, 103);
-    scene_add_picture(PIC_VELKOR_PNG, params_03_copy_velkor, renderbuffer(), 205, 78);
-    scene_add_picture(PIC_ZU_PNG, params_03_copy_zu, renderbuffer(), 180, 84);
+    scene_add_picture(PIC_SYMBOL_PNG, params_03_copy_symbol, render, 8, 237);
+    scene_add_picture(PIC_PRESENT_PNG, params_03_copy_present, render, 265, 103);
+    scene_add_picture(PIC_VELKOR_PNG, params_03_copy_velkor, render, 205, 78);
+    scene_add_picture(PIC_ZU_PNG, params_03_copy_zu, render, 180, 84);
 
-    stripes_data *stripes = scene_add<stripes_data>(verticalstripes_new, params_03_stripes);
-    stripes->dst = render;
-    stripes->x = 0;
-    stripes->y = 0;
-    stripes->width = render->width;
-    stripes->height = render->height;
-    stripes->mask = scene_mask(stripes->width);
-    if (stripes->mask)
-        std::fill(stripes->mask, stripes->mask + stripes->width, mask_full);
+    scene_add_stripes(verticalstripes_new, params_03_stripes, render, render->width,
+                      render->height);
 
-    // A render-buffer-sized window of the wider photo; replace mode, so alpha darkens it.
-    copy_data *photo = scene_add<copy_data>(copy_new, params_03_copy_shipyard);
-    photo->src = pictures[PIC_SHIPYARD1_JPG];
-    photo->dst = render;
-    photo->srcwidth = photo->dstwidth = render->width;
-    photo->srcheight = photo->dstheight = render->height;
-    photo->mode = 2;
+    // A window of the wider photo; replace mode, so alpha darkens it.
+    scene_add_window(pictures[PIC_SHIPYARD1_JPG], params_03_copy_shipyard, render, 0,
+                     copy_mode_replace);
 }

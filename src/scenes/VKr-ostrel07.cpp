@@ -9,18 +9,13 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start_07 = 23500; // ms, the scene's row in the timeline
 constexpr int32_t intro_ms = 500;         // blink of the photo; nothing moves until after it
 constexpr int32_t zoom_end = 950;         // ms; the zoom copy stops drawing from here
 constexpr int32_t grow_end = 1000;        // ms; the rectangle and the title reach full size
+constexpr double grow_ms = grow_end - intro_ms; // they grow from nothing over this time
 constexpr int32_t blink_period = 100;     // ms; visible in the first half
 constexpr int32_t clear_width = 400;      // full size of the black rectangle, pixels
 constexpr int32_t clear_height = 300;
-
-static int32_t localtime_07(int32_t time)
-{
-    return std::max(time - scene_start_07, 0);
-}
 
 static uint8_t blink_07(int32_t t)
 {
@@ -31,7 +26,7 @@ static uint8_t blink_07(int32_t t)
 static void params_07_copy_factory(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_07(time);
+    int32_t t = scene_time(time, part_07_start);
     d->alpha = t >= intro_ms ? 255 : blink_07(t);
 }
 
@@ -39,7 +34,7 @@ static void params_07_copy_factory(void *data, int32_t time)
 static void params_07_scale_factory(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_07(time);
+    int32_t t = scene_time(time, part_07_start);
     if (t <= intro_ms)
         return;
     if (t >= zoom_end) {
@@ -47,7 +42,7 @@ static void params_07_scale_factory(void *data, int32_t time)
         return;
     }
     int32_t ws = d->src->width, hs = d->src->height;
-    double f = (1000 - t) / 500.0;
+    double f = (grow_end - t) / grow_ms;
     d->srcwidth = static_cast<int32_t>(ws * f);
     d->srcheight = static_cast<int32_t>(f * hs);
     d->srcx = (ws - d->srcwidth) / 2;
@@ -58,12 +53,12 @@ static void params_07_scale_factory(void *data, int32_t time)
 static void params_07_clear(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_07(time);
+    int32_t t = scene_time(time, part_07_start);
     if (t <= intro_ms)
         return;
     int32_t m = std::min(t, grow_end);
-    double x = (m - 500) / 500.0;
-    d->mode = 2;
+    double x = (m - intro_ms) / grow_ms;
+    d->mode = copy_mode_replace;
     d->srcwidth = static_cast<int32_t>(x * clear_width);
     d->srcheight = static_cast<int32_t>(x * clear_height);
     d->dstwidth = d->srcwidth;
@@ -91,13 +86,13 @@ static uint8_t ostrel_alpha_07(int32_t t)
 static void params_07_copy_ostrel(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_07(time);
+    int32_t t = scene_time(time, part_07_start);
     if (t <= intro_ms)
         return;
     int32_t wp = d->src->width, hp = d->src->height;
     int32_t wd = d->dst->width, hd = d->dst->height;
     if (t < grow_end) {
-        double s = (t - 500) / 500.0;
+        double s = (t - intro_ms) / grow_ms;
         d->dstwidth = static_cast<int32_t>(wp * s);
         d->dstheight = static_cast<int32_t>(hp * s);
         d->dstx = static_cast<int32_t>(wd / 2 - 0.5 * wp * s);
@@ -127,7 +122,7 @@ void part_07()
     ostrel->dstwidth = 1;
     ostrel->dstheight = 1;
     ostrel->alpha = 255;
-    ostrel->mode = 2;
+    ostrel->mode = copy_mode_replace;
     ostrel->smooth = 1;
 
     // Clears the single centre pixel until the rectangle starts to grow.
@@ -139,24 +134,10 @@ void part_07()
     clear->srcwidth = clear->srcheight = 1;
     clear->dstwidth = clear->dstheight = 1;
     clear->alpha = 0;
-    clear->mode = 2;
+    clear->mode = copy_mode_replace;
 
-    copy_data *zoom = scene_add<copy_data>(copy_new, params_07_scale_factory);
-    zoom->src = render;
-    zoom->dst = &screenbuffer;
-    zoom->srcwidth = render->width;
-    zoom->srcheight = render->height;
-    zoom->dstwidth = screenbuffer.width;
-    zoom->dstheight = screenbuffer.height;
-    zoom->alpha = 255;
-    zoom->mode = 2;
-    zoom->smooth = 1;
-
-    copy_data *photo = scene_add<copy_data>(copy_new, params_07_copy_factory);
-    photo->src = pictures[PIC_FACTORY1_PNG];
-    photo->dst = render;
-    photo->srcwidth = photo->dstwidth = render->width;
-    photo->srcheight = photo->dstheight = render->height;
-    photo->alpha = 0;
-    photo->mode = 2;
+    scene_add_scaled(render, params_07_scale_factory, &screenbuffer, 255, copy_mode_replace)
+        ->smooth = 1;
+    scene_add_window(pictures[PIC_FACTORY1_PNG], params_07_copy_factory, render, 0,
+                     copy_mode_replace);
 }

@@ -9,17 +9,14 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start_09 = 32000; // ms, the scene's row in the timeline
 constexpr int32_t segment_ms = 2000;      // length of one slide-show segment and flash period
 constexpr int32_t scene_end_09 = 8000;    // ms of local time; nothing is written after this
 constexpr int32_t burst_period = 250;     // ms; the slide show's bursts alternate at this rate
 constexpr int32_t burst_on = 61;          // ms of each burst period showing the other photo
-constexpr uint32_t flash_white = 0x00ffffff;
-
-static int32_t localtime_09(int32_t time)
-{
-    return std::max(time - scene_start_09, 0);
-}
+constexpr int32_t left_from = 2000;       // the left smear and the first words show from here
+constexpr int32_t left_to = 3999;         // up to and including this ms
+constexpr int32_t right_from = 6000;      // the right smear and the second words show from here
+constexpr int32_t right_to = 7999;        // up to and including this ms
 
 // The background photo at local time t < 8000: bursts in the first and third segments,
 // one step every 250 ms in the last quarter of the second and fourth.
@@ -50,7 +47,7 @@ static int32_t trafficbg_picture_09(int32_t t)
 static void params_09_copy_trafficbg(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_09(time);
+    int32_t t = scene_time(time, part_09_start);
     if (t < scene_end_09)
         d->src = pictures[trafficbg_picture_09(t)];
 }
@@ -59,15 +56,17 @@ static void params_09_copy_trafficbg(void *data, int32_t time)
 static void params_09_horizontalstretch(void *data, int32_t time)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
-    int32_t t = localtime_09(time);
+    int32_t t = scene_time(time, part_09_start);
     if (t >= scene_end_09)
         return;
-    if (t >= 2000 && t <= 3999) {
-        int32_t p = static_cast<int32_t>(cos((t - 2000) * scene_pi / 3 / 2000) * 53 + 100);
+    if (t >= left_from && t <= left_to) {
+        double h = cos((t - left_from) * scene_pi / 3 / segment_ms);
+        int32_t p = static_cast<int32_t>(h * 53 + 100);
         d->position = p;
         d->length = -p;
-    } else if (t >= 6000) {
-        int32_t p = static_cast<int32_t>(300 - cos((t - 6000) * scene_pi / 3 / 2000) * 53);
+    } else if (t >= right_from) {
+        double h = cos((t - right_from) * scene_pi / 3 / segment_ms);
+        int32_t p = static_cast<int32_t>(300 - h * 53);
         d->position = p;
         d->length = d->dst->width - p;
     } else {
@@ -76,48 +75,50 @@ static void params_09_horizontalstretch(void *data, int32_t time)
     }
 }
 
-static uint8_t shown_09(int32_t t, int32_t from, int32_t to)
+// Alpha of a word: shown from `from` to `to` ms of local time, inclusive.
+static uint8_t shown_09(int32_t time, int32_t from, int32_t to)
 {
+    int32_t t = scene_time(time, part_09_start);
     return t >= from && t <= to ? 255 : 0;
 }
 
 static void params_09_copy_traffic(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 2000, 3999);
+    static_cast<copy_data *>(data)->alpha = shown_09(time, left_from, left_to);
 }
 
 static void params_09_copy_jam(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 2000, 3999);
+    static_cast<copy_data *>(data)->alpha = shown_09(time, left_from, left_to);
 }
 
 static void params_09_copy_trafficbullshit1(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 2000, 3999);
+    static_cast<copy_data *>(data)->alpha = shown_09(time, left_from, left_to);
 }
 
 static void params_09_copy_instant(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 6000, 7999);
+    static_cast<copy_data *>(data)->alpha = shown_09(time, right_from, right_to);
 }
 
 static void params_09_copy_mobility(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 6000, 7999);
+    static_cast<copy_data *>(data)->alpha = shown_09(time, right_from, right_to);
 }
 
 static void params_09_copy_trafficbullshit2(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = shown_09(localtime_09(time), 6000, 7999);
+    static_cast<copy_data *>(data)->alpha = shown_09(time, right_from, right_to);
 }
 
 // Fades up to 127 by 1 every 8 ms, then holds at 128, from 2 s to 4 s.
 static void params_09_copy_bullshitwhite(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_09(time);
-    if (t >= 2000 && t <= 3999) {
-        int32_t a = (t - 2000) / 8;
+    int32_t t = scene_time(time, part_09_start);
+    if (t >= left_from && t <= left_to) {
+        int32_t a = (t - left_from) / 8;
         d->alpha = static_cast<uint8_t>(a <= 127 ? a : 128);
     } else {
         d->alpha = 0;
@@ -128,45 +129,29 @@ static void params_09_copy_bullshitwhite(void *data, int32_t time)
 static void params_09_add(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t phase = localtime_09(time) % segment_ms;
-    d->color = phase <= 255 ? static_cast<uint32_t>(255 - phase) << 24 | flash_white : 0;
+    int32_t phase = scene_time(time, part_09_start) % segment_ms;
+    d->color = phase <= 255 ? static_cast<uint32_t>(255 - phase) << 24 | scene_white_rgb : 0;
 }
 
 void part_09()
 {
     scene_begin();
+    buffer *screen = &screenbuffer;
 
-    add_data *flash = scene_add<add_data>(add_new, params_09_add);
-    flash->dst = &screenbuffer;
-    flash->color = 0xffffffff;
-    flash->x = 0;
-    flash->y = 0;
-    flash->width = screenbuffer.width;
-    flash->height = screenbuffer.height;
+    scene_add_flash(params_09_add);
 
-    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, &screenbuffer, 6, 234);
-    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, &screenbuffer, 6, 36);
-    scene_add_picture(PIC_TRAFFICBULLSHIT2_PNG, params_09_copy_trafficbullshit2, &screenbuffer, 258, 243);
-    scene_add_picture(PIC_TRAFFICBULLSHIT1_PNG, params_09_copy_trafficbullshit1, &screenbuffer, 201, 181);
-    scene_add_picture(PIC_MOBILITY_PNG, params_09_copy_mobility, &screenbuffer, 96, 267);
-    scene_add_picture(PIC_INSTANT_PNG, params_09_copy_instant, &screenbuffer, 24, 267);
-    scene_add_picture(PIC_JAM_PNG, params_09_copy_jam, &screenbuffer, 286, 154);
-    scene_add_picture(PIC_TRAFFIC_PNG, params_09_copy_traffic, &screenbuffer, 200, 154);
+    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, screen, 6, 234);
+    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_09_copy_bullshitwhite, screen, 6, 36);
+    scene_add_picture(PIC_TRAFFICBULLSHIT2_PNG, params_09_copy_trafficbullshit2, screen, 258, 243);
+    scene_add_picture(PIC_TRAFFICBULLSHIT1_PNG, params_09_copy_trafficbullshit1, screen, 201, 181);
+    scene_add_picture(PIC_MOBILITY_PNG, params_09_copy_mobility, screen, 96, 267);
+    scene_add_picture(PIC_INSTANT_PNG, params_09_copy_instant, screen, 24, 267);
+    scene_add_picture(PIC_JAM_PNG, params_09_copy_jam, screen, 286, 154);
+    scene_add_picture(PIC_TRAFFIC_PNG, params_09_copy_traffic, screen, 200, 154);
 
-    stretch_data *stretch = scene_add<stretch_data>(horizontalstretch_new,
-                                                    params_09_horizontalstretch);
-    stretch->dst = &screenbuffer;
-    stretch->position = 0;
-    stretch->length = 0;
+    scene_add_stretch(horizontalstretch_new, params_09_horizontalstretch, screen);
 
     // The eight photos share one size; the copy scales it to the screen.
-    copy_data *photo = scene_add<copy_data>(copy_new, params_09_copy_trafficbg);
-    photo->src = pictures[PIC_TRAFFIC1_JPG];
-    photo->dst = &screenbuffer;
-    photo->srcwidth = photo->src->width;
-    photo->srcheight = photo->src->height;
-    photo->dstwidth = screenbuffer.width;
-    photo->dstheight = screenbuffer.height;
-    photo->alpha = 255;
-    photo->mode = 2;
+    scene_add_scaled(pictures[PIC_TRAFFIC1_JPG], params_09_copy_trafficbg, screen, 255,
+                     copy_mode_replace);
 }

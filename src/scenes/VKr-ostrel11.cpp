@@ -9,29 +9,22 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start_11 = 40000; // ms, the scene's row in the timeline
 constexpr int32_t scene_end_11 = 8000;    // ms of local time; the moving parts stop writing here
 constexpr int32_t segment_ms = 2000;      // flash period
 constexpr int32_t flash_ms = 512;         // the flash fades by one alpha step every 2 ms
 constexpr int32_t band_rows = 100;        // height of one black band
-constexpr uint8_t mode_add = 1;           // a clearing copy with alpha 0 draws nothing in add mode
-constexpr uint8_t mode_replace = 2;       // and clears its rectangle in replace mode
-constexpr uint32_t flash_white = 0x00ffffff;
-
-static int32_t localtime_11(int32_t time)
-{
-    return std::max(time - scene_start_11, 0);
-}
+constexpr int32_t right_from = 4000;      // the right smear starts; the first words end
+constexpr int32_t left_from = 6000;       // the left smear starts; the last words fade in
 
 static void params_11_copy_train(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_11(time);
+    int32_t t = scene_time(time, part_11_start);
     if (t < 2000)
         d->dstx = 400 - t / 8;
-    else if (t < 4000)
+    else if (t < right_from)
         d->dstx = 150;
-    else if (t < 6000)
+    else if (t < left_from)
         d->dstx = 300 - (t - 2000) / 8;
     else if (t < scene_end_11)
         d->dstx = 0;
@@ -41,16 +34,18 @@ static void params_11_copy_train(void *data, int32_t time)
 static void params_11_horizontalstretch(void *data, int32_t time)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
-    int32_t t = localtime_11(time);
-    if (t <= 3999) {
+    int32_t t = scene_time(time, part_11_start);
+    if (t < right_from) {
         d->position = 0;
         d->length = 0;
-    } else if (t <= 5999) {
-        int32_t p = static_cast<int32_t>(300 - sin((t - 4000) * scene_pi * 0.25 / 2000) * 150);
+    } else if (t < left_from) {
+        double h = sin((t - right_from) * scene_pi * 0.25 / segment_ms);
+        int32_t p = static_cast<int32_t>(300 - h * 150);
         d->position = p;
         d->length = d->dst->width - p;
     } else if (t < scene_end_11) {
-        int32_t p = static_cast<int32_t>(cos((t - 6000) * scene_pi / 3 / 2000) * 53 + 100);
+        double h = cos((t - left_from) * scene_pi / 3 / segment_ms);
+        int32_t p = static_cast<int32_t>(h * 53 + 100);
         d->position = p;
         d->length = -p;
     }
@@ -59,70 +54,70 @@ static void params_11_horizontalstretch(void *data, int32_t time)
 // Linear fade over the first two seconds, gone from 2 s.
 static uint8_t fade_in_11(int32_t t, int32_t step_ms)
 {
-    return static_cast<uint8_t>(t <= 1999 ? std::min(t / step_ms, 255) : 0);
+    return static_cast<uint8_t>(t < segment_ms ? std::min(t / step_ms, 255) : 0);
 }
 
 static uint8_t shown_11(int32_t t, int32_t from)
 {
-    return t >= from && t <= 3999 ? 255 : 0;
+    return t >= from && t < right_from ? 255 : 0;
 }
 
 // Fades in from 6 s.
 static uint8_t fade_late_11(int32_t t)
 {
-    return static_cast<uint8_t>(t >= 6000 ? std::min((t - 6000) / 8, 255) : 0);
+    return static_cast<uint8_t>(t >= left_from ? std::min((t - left_from) / 8, 255) : 0);
 }
 
 static void params_11_copy_bullshitwhite(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = fade_in_11(localtime_11(time), 8);
+    static_cast<copy_data *>(data)->alpha = fade_in_11(scene_time(time, part_11_start), 8);
 }
 
 static void params_11_copy_straightelectric(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = fade_in_11(localtime_11(time), 16);
+    static_cast<copy_data *>(data)->alpha = fade_in_11(scene_time(time, part_11_start), 16);
 }
 
 static void params_11_copy_locomotives(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = fade_in_11(localtime_11(time), 8);
+    static_cast<copy_data *>(data)->alpha = fade_in_11(scene_time(time, part_11_start), 8);
 }
 
 static void params_11_copy_take(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = shown_11(localtime_11(time), 3250);
+    static_cast<copy_data *>(data)->alpha = shown_11(scene_time(time, part_11_start), 3250);
 }
 
 static void params_11_copy_you(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = shown_11(localtime_11(time), 3500);
+    static_cast<copy_data *>(data)->alpha = shown_11(scene_time(time, part_11_start), 3500);
 }
 
 static void params_11_copy_there(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = shown_11(localtime_11(time), 3750);
+    static_cast<copy_data *>(data)->alpha = shown_11(scene_time(time, part_11_start), 3750);
 }
 
 static void params_11_copy_but(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = fade_late_11(localtime_11(time));
+    static_cast<copy_data *>(data)->alpha = fade_late_11(scene_time(time, part_11_start));
 }
 
 static void params_11_copy_where(void *data, int32_t time)
 {
-    static_cast<copy_data *>(data)->alpha = fade_late_11(localtime_11(time));
+    static_cast<copy_data *>(data)->alpha = fade_late_11(scene_time(time, part_11_start));
 }
 
 // The top band: off until 7250 ms, 100 rows until 7749, then 200 rows.
 static void params_11_clear1(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = localtime_11(time);
+    int32_t t = scene_time(time, part_11_start);
     if (t <= 7249) {
-        d->mode = mode_add;
+        d->mode = copy_mode_add; // with alpha 0 the band draws nothing
         return;
     }
-    d->mode = mode_replace;
+    d->mode = copy_mode_replace;
     if (t <= 7749) {
         d->srcheight = d->dstheight = band_rows;
     } else if (t < scene_end_11) {
@@ -134,15 +129,16 @@ static void params_11_clear1(void *data, int32_t time)
 static void params_11_clear2(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    d->mode = localtime_11(time) >= 7500 ? mode_replace : mode_add;
+    d->mode = scene_time(time, part_11_start) >= 7500 ? copy_mode_replace : copy_mode_add;
 }
 
 // White flash at the start of every segment, alpha byte falling by one every 2 ms, then 0.
 static void params_11_add(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t phase = localtime_11(time) % segment_ms;
-    d->color = phase < flash_ms ? static_cast<uint32_t>(255 - phase / 2) << 24 | flash_white : 0;
+    int32_t phase = scene_time(time, part_11_start) % segment_ms;
+    d->color =
+        phase < flash_ms ? static_cast<uint32_t>(255 - phase / 2) << 24 | scene_white_rgb : 0;
 }
 
 // A screen-wide band that clears its rows while in replace mode (alpha 0).
@@ -156,50 +152,31 @@ static void add_band_11(effect_func params, int32_t dsty)
     d->srcwidth = d->dstwidth = screenbuffer.width;
     d->srcheight = d->dstheight = band_rows;
     d->alpha = 0;
-    d->mode = mode_replace;
+    d->mode = copy_mode_replace;
 }
 
 void part_11()
 {
     scene_begin();
+    buffer *screen = &screenbuffer;
 
-    add_data *flash = scene_add<add_data>(add_new, params_11_add);
-    flash->dst = &screenbuffer;
-    flash->color = flash_white;
-    flash->x = 0;
-    flash->y = 0;
-    flash->width = screenbuffer.width;
-    flash->height = screenbuffer.height;
+    scene_add_flash(params_11_add, scene_white_rgb);
 
     add_band_11(params_11_clear2, 200);
     add_band_11(params_11_clear1, 0);
 
-    scene_add_picture(PIC_WHERE_PNG, params_11_copy_where, &screenbuffer, 55, 206);
-    scene_add_picture(PIC_BUT_PNG, params_11_copy_but, &screenbuffer, 25, 207);
-    scene_add_picture(PIC_THERE_PNG, params_11_copy_there, &screenbuffer, 60, 215);
-    scene_add_picture(PIC_YOU_PNG, params_11_copy_you, &screenbuffer, 66, 190);
-    scene_add_picture(PIC_TAKE_PNG, params_11_copy_take, &screenbuffer, 66, 167);
-    scene_add_picture(PIC_LOCOMOTIVES_PNG, params_11_copy_locomotives, &screenbuffer, 248, 32);
-    scene_add_picture(PIC_STRAIGHTELECTRIC_PNG, params_11_copy_straightelectric, &screenbuffer, 92, 32);
-    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_11_copy_bullshitwhite, &screenbuffer, 6, 250);
+    scene_add_picture(PIC_WHERE_PNG, params_11_copy_where, screen, 55, 206);
+    scene_add_picture(PIC_BUT_PNG, params_11_copy_but, screen, 25, 207);
+    scene_add_picture(PIC_THERE_PNG, params_11_copy_there, screen, 60, 215);
+    scene_add_picture(PIC_YOU_PNG, params_11_copy_you, screen, 66, 190);
+    scene_add_picture(PIC_TAKE_PNG, params_11_copy_take, screen, 66, 167);
+    scene_add_picture(PIC_LOCOMOTIVES_PNG, params_11_copy_locomotives, screen, 248, 32);
+    scene_add_picture(PIC_STRAIGHTELECTRIC_PNG, params_11_copy_straightelectric, screen, 92, 32);
+    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_11_copy_bullshitwhite, screen, 6, 250);
 
-    stretch_data *stretch = scene_add<stretch_data>(horizontalstretch_new,
-                                                    params_11_horizontalstretch);
-    stretch->dst = &screenbuffer;
-    stretch->position = 0;
-    stretch->length = 0;
-
-    copy_data *train = scene_add_picture(PIC_TRAIN_PNG, params_11_copy_train, &screenbuffer, 400, 65);
-    train->alpha = 255;
+    scene_add_stretch(horizontalstretch_new, params_11_horizontalstretch, screen);
+    scene_add_picture(PIC_TRAIN_PNG, params_11_copy_train, screen, 400, 65, 255);
 
     // The background photo, scaled to the screen when its size differs.
-    copy_data *photo = scene_add<copy_data>(copy_new, nullptr);
-    photo->src = pictures[PIC_TRAIN_JPG];
-    photo->dst = &screenbuffer;
-    photo->srcwidth = photo->src->width;
-    photo->srcheight = photo->src->height;
-    photo->dstwidth = screenbuffer.width;
-    photo->dstheight = screenbuffer.height;
-    photo->alpha = 255;
-    photo->mode = mode_replace;
+    scene_add_scaled(pictures[PIC_TRAIN_JPG], nullptr, screen, 255, copy_mode_replace);
 }

@@ -6,7 +6,7 @@
 #include "scenes/scenes.h"
 
 static const industry_scene scene_13 = {
-    .start = 48000,
+    .start = part_13_start,
     .background = PIC_FACTORY2_JPG,
     .word = PIC_ENERGY_PNG,
     .overlay = {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},

@@ -6,7 +6,7 @@
 #include "scenes/scenes.h"
 
 static const industry_scene scene_14 = {
-    .start = 52000,
+    .start = part_14_start,
     .background = PIC_CRANE1_JPG,
     .word = PIC_MACHINERY_PNG,
     .overlay = {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},

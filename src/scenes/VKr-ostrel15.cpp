@@ -6,7 +6,7 @@
 #include "scenes/scenes.h"
 
 static const industry_scene scene_15 = {
-    .start = 56000,
+    .start = part_15_start,
     .background = PIC_FACTORY3_JPG,
     .word = PIC_ELECTRICITY_PNG,
     .overlay = {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},

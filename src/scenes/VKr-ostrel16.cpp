@@ -6,7 +6,7 @@
 #include "scenes/scenes.h"
 
 static const industry_scene scene_16 = {
-    .start = 60000,
+    .start = part_16_start,
     .background = PIC_TRAFFIC9_JPG,
     .word = PIC_TECHNOLOGY_PNG,
     .overlay = {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},

@@ -10,7 +10,6 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 64000;      // ms
 constexpr int32_t half_ms = 4000;           // the words and the flash repeat each half
 constexpr int32_t fade_window_ms = 500;     // each cross-fade window
 constexpr double fades_per_window = 7.0;    // photo steps inside one window
@@ -20,12 +19,6 @@ constexpr int32_t scroll_hidden_rows = 11;  // bottom rows of "binary.png" never
 constexpr int32_t bands_end_ms = 2000;      // the dark bands stop growing
 constexpr int32_t band_row_ms = 25;         // ms per row of band growth
 constexpr uint8_t band_dim = 127;           // mask byte of the dark bands
-constexpr uint32_t flash_white = 0x00ffffff;
-
-static int32_t local_time(int32_t time)
-{
-    return std::max(time - scene_start, 0);
-}
 
 // Makes a laptop copy show the n-th photo, n = 1 ... 16, whole: with the photos all of one
 // size this changes only the source, and photos of different sizes are never read past their
@@ -52,89 +45,56 @@ static uint8_t pulse(int32_t t, double scale)
     return static_cast<uint8_t>(static_cast<int32_t>(sin(t * scene_pi / half_ms) * scale));
 }
 
-// Scroller step s: 0, 11, ..., 55, one step every 62.5 ms.
-static int32_t scroll_offset(int32_t t)
+// Where each cross-fade window starts, and which way the photo number runs inside it.
+constexpr int32_t fade_windows = 3;
+constexpr int32_t fade_window_start[fade_windows] = {1500, 3500, 5500};
+constexpr int32_t fade_window_direction[fade_windows] = {1, 1, -1};
+
+// One laptop copy: photos[w] is held before window w and is where the window starts counting;
+// the last entry is held after the last window. The copy fading out is opaque between the
+// windows and its alpha falls inside them; the copy fading in is the complement.
+static void laptop(copy_data *d, int32_t t, const int32_t (&photos)[fade_windows + 1],
+                   bool fading_in)
 {
-    return (((2 * t) / 125) % scroll_steps) * scroll_step_rows;
+    int32_t w = 0;
+    while (w < fade_windows && t >= fade_window_start[w] + fade_window_ms)
+        w++;
+    if (w < fade_windows && t >= fade_window_start[w]) {
+        int32_t k, a;
+        crossfade(t, fade_window_start[w], &k, &a);
+        show_laptop(d, photos[w] + fade_window_direction[w] * k);
+        d->alpha = static_cast<uint8_t>(fading_in ? a : ~a);
+        return;
+    }
+    show_laptop(d, photos[w]);
+    d->alpha = fading_in ? 0 : 255;
 }
 
 static void params_17_copy_laptop1(void *data, int32_t time)
 {
-    copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
-    int32_t k, a;
-    if (t < 1500) {
-        show_laptop(d, 1);
-        d->alpha = 255;
-    } else if (t < 2000) {
-        crossfade(t, 1500, &k, &a);
-        show_laptop(d, 1 + k);
-        d->alpha = static_cast<uint8_t>(~a);
-    } else if (t < 3500) {
-        show_laptop(d, 9);
-        d->alpha = 255;
-    } else if (t < 4000) {
-        crossfade(t, 3500, &k, &a);
-        show_laptop(d, 9 + k);
-        d->alpha = static_cast<uint8_t>(~a);
-    } else if (t < 5500) {
-        show_laptop(d, 16);
-        d->alpha = 255;
-    } else if (t < 6000) {
-        crossfade(t, 5500, &k, &a);
-        show_laptop(d, 16 - k);
-        d->alpha = static_cast<uint8_t>(~a);
-    } else {
-        show_laptop(d, 8);
-        d->alpha = 255;
-    }
+    static const int32_t photos[fade_windows + 1] = {1, 9, 16, 8};
+    laptop(static_cast<copy_data *>(data), scene_time(time, part_17_start), photos, false);
 }
 
 static void params_17_copy_laptop2(void *data, int32_t time)
 {
-    copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
-    int32_t k, a;
-    if (t < 1500) {
-        show_laptop(d, 2);
-        d->alpha = 0;
-    } else if (t < 2000) {
-        crossfade(t, 1500, &k, &a);
-        show_laptop(d, 2 + k);
-        d->alpha = static_cast<uint8_t>(a);
-    } else if (t < 3500) {
-        show_laptop(d, 10);
-        d->alpha = 0;
-    } else if (t < 4000) {
-        crossfade(t, 3500, &k, &a);
-        show_laptop(d, 10 + k);
-        d->alpha = static_cast<uint8_t>(a);
-    } else if (t < 5500) {
-        show_laptop(d, 15);
-        d->alpha = 0;
-    } else if (t < 6000) {
-        crossfade(t, 5500, &k, &a);
-        show_laptop(d, 15 - k);
-        d->alpha = static_cast<uint8_t>(a);
-    } else {
-        show_laptop(d, 7);
-        d->alpha = 0;
-    }
+    static const int32_t photos[fade_windows + 1] = {2, 10, 15, 7};
+    laptop(static_cast<copy_data *>(data), scene_time(time, part_17_start), photos, true);
 }
 
 static void params_17_copy_text1(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_17_start);
     if (t < half_ms) {
         scene_show_picture(d, PIC_MOBILE_PNG);
         d->dstx = 200;
-        d->dsty = static_cast<int32_t>(pow((4000 - t) / 1000.0, 3)) + 167;
+        d->dsty = static_cast<int32_t>(pow((half_ms - t) / 1000.0, 3)) + 167;
         d->alpha = pulse(t, 224);
     } else {
         scene_show_picture(d, PIC_WHENEVER_PNG);
         d->dstx = 30;
-        d->dsty = static_cast<int32_t>(pow((8000 - t) / 1200.0, 3)) + 127;
+        d->dsty = static_cast<int32_t>(pow((2 * half_ms - t) / 1200.0, 3)) + 127;
         d->alpha = pulse(t, -224);
     }
 }
@@ -142,16 +102,16 @@ static void params_17_copy_text1(void *data, int32_t time)
 static void params_17_copy_text2(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_17_start);
     if (t < half_ms) {
         scene_show_picture(d, PIC_COMPUTING_PNG);
         d->dstx = 225;
-        d->dsty = 195 - static_cast<int32_t>(pow((4000 - t) / 800.0, 3));
+        d->dsty = 195 - static_cast<int32_t>(pow((half_ms - t) / 800.0, 3));
         d->alpha = pulse(t, 192);
     } else {
         scene_show_picture(d, PIC_WHEREEVER_PNG);
         d->dstx = 5;
-        d->dsty = 155 - static_cast<int32_t>(pow((8000 - t) / 800.0, 3));
+        d->dsty = 155 - static_cast<int32_t>(pow((2 * half_ms - t) / 800.0, 3));
         d->alpha = pulse(t, -192);
     }
 }
@@ -159,33 +119,33 @@ static void params_17_copy_text2(void *data, int32_t time)
 static void params_17_copy_bullshit(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_17_start);
     if (t < half_ms) {
         d->dstx = 25;
-        d->dsty = static_cast<int32_t>(pow((4000 - t) / 1600.0, 4)) + 175;
+        d->dsty = static_cast<int32_t>(pow((half_ms - t) / 1600.0, 4)) + 175;
         d->alpha = pulse(t, 192);
     } else {
         d->dstx = 235;
-        d->dsty = 175 - static_cast<int32_t>(pow((8000 - t) / 1800.0, 4));
+        d->dsty = 175 - static_cast<int32_t>(pow((2 * half_ms - t) / 1800.0, 4));
         d->alpha = pulse(t, -192);
     }
 }
 
-// Upper part of the scroller: rows s ... Hb - 12 of "binary.png".
+// Upper part of the scroller: rows s ... h - 12 of "binary.png", h its height.
 static void params_17_copy_binary1(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_17_start);
     if (t < half_ms) {
         d->dstx = 7;
         d->dsty = 228;
-        d->alpha = static_cast<uint8_t>((t * 191) / 4000);
+        d->alpha = static_cast<uint8_t>((t * 191) / half_ms);
     } else {
         d->dstx = 275;
         d->dsty = 7;
         d->alpha = 191;
     }
-    int32_t s = scroll_offset(t);
+    int32_t s = scene_scroll_offset(t, scroll_steps, scroll_step_rows);
     int32_t hb = d->src->height;
     d->srcy = s;
     d->srcheight = hb - s - scroll_hidden_rows;
@@ -196,17 +156,17 @@ static void params_17_copy_binary1(void *data, int32_t time)
 static void params_17_copy_binary2(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_17_start);
     if (t < half_ms) {
         d->dstx = 7;
         d->dsty = 232;
-        d->alpha = static_cast<uint8_t>((t * 191) / 4000);
+        d->alpha = static_cast<uint8_t>((t * 191) / half_ms);
     } else {
         d->dstx = 275;
         d->dsty = 11;
         d->alpha = 191;
     }
-    int32_t s = scroll_offset(t);
+    int32_t s = scene_scroll_offset(t, scroll_steps, scroll_step_rows);
     int32_t hb = d->src->height;
     d->srcheight = s;
     d->dstheight = s;
@@ -217,7 +177,7 @@ static void params_17_copy_binary2(void *data, int32_t time)
 static void params_17_horizontalstripes(void *data, int32_t time)
 {
     stripes_data *d = static_cast<stripes_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_17_start);
     if (t >= bands_end_ms)
         return;
     int32_t h = d->height;
@@ -230,60 +190,29 @@ static void params_17_horizontalstripes(void *data, int32_t time)
 static void params_17_add(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t phase = local_time(time) % half_ms;
-    d->color = phase <= 255 ? static_cast<uint32_t>(255 - phase) << 24 | flash_white : 0;
-}
-
-// A copy of the whole picture onto the screen at (dstx, dsty), at the head of the list.
-static copy_data *add_copy(effect_func params, int32_t picture, int32_t dstx, int32_t dsty,
-                           uint8_t alpha)
-{
-    copy_data *d = scene_add_picture(picture, params, &screenbuffer, dstx, dsty);
-    d->alpha = alpha;
-    return d;
+    int32_t phase = scene_time(time, part_17_start) % half_ms;
+    d->color = phase <= 255 ? static_cast<uint32_t>(255 - phase) << 24 | scene_white_rgb : 0;
 }
 
 void part_17()
 {
     scene_begin();
     buffer *screen = &screenbuffer;
+    buffer *render = renderbuffer();
 
-    add_data *flash = scene_add<add_data>(add_new, params_17_add);
-    flash->dst = screen;
-    flash->color = 0xffffffff;
-    flash->x = 0;
-    flash->y = 0;
-    flash->width = screen->width;
-    flash->height = screen->height;
+    scene_add_flash(params_17_add);
+    scene_add_stripes(horizontalstripes_new, params_17_horizontalstripes, screen, render->width,
+                      render->height);
 
-    stripes_data *bands = scene_add<stripes_data>(horizontalstripes_new,
-                                                  params_17_horizontalstripes);
-    bands->dst = screen;
-    bands->x = 0;
-    bands->y = 0;
-    bands->width = renderbuffer()->width;
-    bands->height = renderbuffer()->height;
-    bands->mask = scene_mask(bands->height);
-    if (bands->mask)
-        std::fill(bands->mask, bands->mask + bands->height, 255);
-
-    add_copy(params_17_copy_binary2, PIC_BINARY_PNG, 7, 217, 127);
-    add_copy(params_17_copy_binary1, PIC_BINARY_PNG, 7, 217, 127);
-    add_copy(params_17_copy_bullshit, PIC_BULLSHITWHITE_PNG, 225, 195, 192);
-    add_copy(params_17_copy_text2, PIC_COMPUTING_PNG, 225, 195, 192);
-    add_copy(params_17_copy_text1, PIC_MOBILE_PNG, 200, 170, 224);
+    scene_add_picture(PIC_BINARY_PNG, params_17_copy_binary2, screen, 7, 217, 127);
+    scene_add_picture(PIC_BINARY_PNG, params_17_copy_binary1, screen, 7, 217, 127);
+    scene_add_picture(PIC_BULLSHITWHITE_PNG, params_17_copy_bullshit, screen, 225, 195, 192);
+    scene_add_picture(PIC_COMPUTING_PNG, params_17_copy_text2, screen, 225, 195, 192);
+    scene_add_picture(PIC_MOBILE_PNG, params_17_copy_text1, screen, 200, 170, 224);
 
     // The laptop copies fill the screen; each frame's photo sets their source size.
-    copy_data *fade_in = add_copy(params_17_copy_laptop2, PIC_LAPTOP1_JPG, 0, 0, 0);
-    copy_data *fade_out = add_copy(params_17_copy_laptop1, PIC_LAPTOP1_JPG, 0, 0, 255);
-    for (copy_data *d : {fade_in, fade_out}) {
-        d->dstwidth = screen->width;
-        d->dstheight = screen->height;
-        d->mode = 1;
-    }
-
-    copy_data *background = add_copy(nullptr, PIC_MOTHERBOARD_JPG, 0, 0, 255);
-    background->dstwidth = screen->width;
-    background->dstheight = screen->height;
-    background->mode = 2;
+    scene_add_scaled(pictures[PIC_LAPTOP1_JPG], params_17_copy_laptop2, screen, 0, copy_mode_add);
+    scene_add_scaled(pictures[PIC_LAPTOP1_JPG], params_17_copy_laptop1, screen, 255,
+                     copy_mode_add);
+    scene_add_scaled(pictures[PIC_MOTHERBOARD_JPG], nullptr, screen, 255, copy_mode_replace);
 }

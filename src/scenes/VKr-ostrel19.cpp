@@ -10,7 +10,6 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 72000;     // ms
 constexpr int32_t scene_ms = 8000;         // length of the scene
 constexpr int32_t blur_end_ms = 4000;      // the random blur has shrunk to 1
 constexpr int32_t blur_step_ms = 16;       // ms per step of the blur's random span
@@ -26,26 +25,22 @@ constexpr int32_t bars_end_ms = 1000;      // the side bars flicker until here
 constexpr int32_t bars_period_ms = 500;    // each bar shows for 400 of every 500 ms
 constexpr int32_t bars_on_ms = 399;
 constexpr double bar_width = 110.0;        // bar width at sin = 1, pixels
+constexpr int32_t bar_swing_ms = 4000;     // the bars and the edge runs follow half a sine over this
 constexpr uint8_t edge_dim = 192;          // mask byte of the dimmed edge columns
+constexpr uint32_t bar_grey = 0xffcccccc;  // the side bars' colour
 constexpr int32_t whiten_start_ms = 7000;  // the screen fades to white from here
-constexpr uint32_t flash_white = 0x00ffffff;
-
-static int32_t local_time(int32_t time)
-{
-    return std::max(time - scene_start, 0);
-}
 
 // Width of the side bars at t: at most 71 in the frames that show them.
 static int32_t bar(int32_t t)
 {
-    return static_cast<int32_t>(sin(t * scene_pi / 4000) * bar_width);
+    return static_cast<int32_t>(sin(t * scene_pi / bar_swing_ms) * bar_width);
 }
 
 // Random blur of globalcoverage, shrinking until 4 s.
 static void params_19_verticalblur(void *data, int32_t time)
 {
     blur_data *d = static_cast<blur_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t <= blur_end_ms)
         d->size = rand() % ((blur_end_ms - t) / blur_step_ms + 1) + 1;
     else
@@ -56,7 +51,7 @@ static void params_19_verticalblur(void *data, int32_t time)
 static void params_19_verticalstretch(void *data, int32_t time)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < smear_start_ms) {
         d->position = 0;
         d->length = 0;
@@ -70,12 +65,12 @@ static void params_19_verticalstretch(void *data, int32_t time)
 static void params_19_copy(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < rise_start_ms) {
         d->alpha = 0;
     } else if (t < rise_start_ms + rise_ms) {
-        d->alpha = static_cast<uint8_t>((255 * t - 255000) / 1000);
-        double s = sin((t - 1000) * scene_pi * 0.5 / 1000);
+        d->alpha = static_cast<uint8_t>((255 * t - 255 * rise_start_ms) / rise_ms);
+        double s = sin((t - rise_start_ms) * scene_pi * 0.5 / rise_ms);
         d->dsty = static_cast<int32_t>((1 - s) * d->dst->height);
     } else {
         d->alpha = 255;
@@ -87,7 +82,7 @@ static void params_19_copy(void *data, int32_t time)
 static void params_19_copy_box(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < box_start_ms) {
         d->alpha = 0;
     } else if (t < scene_ms) {
@@ -103,10 +98,10 @@ static void params_19_copy_box(void *data, int32_t time)
 static void params_19_stripes(void *data, int32_t time)
 {
     stripes_data *d = static_cast<stripes_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < rise_start_ms || t >= rise_start_ms + rise_ms)
         return;
-    double a = t * scene_pi / 4000;
+    double a = t * scene_pi / bar_swing_ms;
     int32_t w = d->width;
     int32_t n = 0;
     while (sin(a) * bar_width > n) {
@@ -126,7 +121,7 @@ static void params_19_stripes(void *data, int32_t time)
 static void params_19_add_left(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < bars_end_ms && t % bars_period_ms <= bars_on_ms) {
         d->width = bar(t);
         d->height = d->dst->height;
@@ -135,14 +130,15 @@ static void params_19_add_left(void *data, int32_t time)
     } else if (t < scene_ms) {
         d->width = d->dst->width;
         d->height = d->dst->height;
-        d->color = static_cast<uint32_t>((255 * t - 1785000) / 1000) << 24 | flash_white;
+        int32_t alpha = (255 * t - 255 * whiten_start_ms) / (scene_ms - whiten_start_ms);
+        d->color = static_cast<uint32_t>(alpha) << 24 | scene_white_rgb;
     }
 }
 
 static void params_19_add_right(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_19_start);
     if (t < bars_end_ms && t % bars_period_ms <= bars_on_ms) {
         int32_t w = bar(t);
         d->width = w;
@@ -153,70 +149,22 @@ static void params_19_add_right(void *data, int32_t time)
     }
 }
 
-// A grey bar at the left edge, at the head of the list.
-static void add_bar(effect_func params)
-{
-    add_data *d = scene_add<add_data>(add_new, params);
-    d->dst = &screenbuffer;
-    d->color = 0xffcccccc;
-    d->x = 0;
-    d->y = 0;
-    d->width = 100;
-    d->height = screenbuffer.height;
-}
-
 void part_19()
 {
     scene_begin();
     buffer *screen = &screenbuffer;
     buffer *render = renderbuffer();
 
-    add_bar(params_19_add_right);
-    add_bar(params_19_add_left);
+    // Grey bars at the left edge until their parameter functions place them.
+    scene_add_rectangle(params_19_add_right, screen, bar_grey, 0, 0, 100, screen->height);
+    scene_add_rectangle(params_19_add_left, screen, bar_grey, 0, 0, 100, screen->height);
 
-    stripes_data *edges = scene_add<stripes_data>(verticalstripes_new, params_19_stripes);
-    edges->dst = screen;
-    edges->x = 0;
-    edges->y = 0;
-    edges->width = render->width;
-    edges->height = render->height;
-    edges->mask = scene_mask(edges->width);
-    if (edges->mask)
-        std::fill(edges->mask, edges->mask + edges->width, 255);
-
-    scene_add_picture(PIC_PHONEBOX_PNG, params_19_copy_box, screen, 133, 5)->alpha = 255;
-
-    copy_data *coverage = scene_add<copy_data>(copy_new, params_19_copy);
-    coverage->src = render;
-    coverage->dst = screen;
-    coverage->dstx = 0;
-    coverage->dsty = 0;
-    coverage->srcwidth = render->width;
-    coverage->srcheight = render->height;
-    coverage->dstwidth = screen->width;
-    coverage->dstheight = screen->height;
-    coverage->alpha = 0;
-    coverage->mode = 0;
-
-    stretch_data *smear = scene_add<stretch_data>(verticalstretch_new, params_19_verticalstretch);
-    smear->dst = render;
-    smear->position = 0;
-    smear->length = 0;
-
-    blur_data *blur = scene_add<blur_data>(verticalblur_new, params_19_verticalblur);
-    blur->src = pictures[PIC_GLOBALCOVERAGE_PNG];
-    blur->dst = render;
-    blur->size = 1;
-
-    copy_data *phone = scene_add<copy_data>(copy_new, nullptr);
-    phone->src = pictures[PIC_PHONE_JPG];
-    phone->dst = screen;
-    phone->dstx = 0;
-    phone->dsty = 0;
-    phone->srcwidth = phone->src->width;
-    phone->srcheight = phone->src->height;
-    phone->dstwidth = screen->width;
-    phone->dstheight = screen->height;
-    phone->alpha = 255;
-    phone->mode = 2;
+    scene_add_stripes(verticalstripes_new, params_19_stripes, screen, render->width,
+                      render->height);
+    scene_add_picture(PIC_PHONEBOX_PNG, params_19_copy_box, screen, 133, 5, 255);
+    scene_add_scaled(render, params_19_copy, screen, 0, copy_mode_blend);
+    scene_add_stretch(verticalstretch_new, params_19_verticalstretch, render);
+    scene_add_blur(verticalblur_new, params_19_verticalblur, pictures[PIC_GLOBALCOVERAGE_PNG],
+                   render, 1);
+    scene_add_scaled(pictures[PIC_PHONE_JPG], nullptr, screen, 255, copy_mode_replace);
 }

@@ -6,7 +6,7 @@
 #include "scenes/scenes.h"
 
 static const industry_scene scene_21 = {
-    .start = 80000,
+    .start = part_21_start,
     .background = PIC_FACTORY4_JPG,
     .word = PIC_ENERGY_PNG,
     .overlay = {PIC_BULLSHITWHITE_PNG, PIC_BULLSHITBLACK_PNG},

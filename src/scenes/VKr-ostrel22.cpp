@@ -6,7 +6,7 @@
 #include "scenes/scenes.h"
 
 static const industry_scene scene_22 = {
-    .start = 84000,
+    .start = part_22_start,
     .background = PIC_CRANE2_JPG,
     .word = PIC_MACHINERY_PNG,
     .overlay = {PIC_BULLSHITWHITE_PNG, PIC_BULLSHITBLACK_PNG},

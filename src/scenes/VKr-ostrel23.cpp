@@ -6,7 +6,7 @@
 #include "scenes/scenes.h"
 
 static const industry_scene scene_23 = {
-    .start = 88000,
+    .start = part_23_start,
     .background = PIC_POWERSTATION_JPG,
     .word = PIC_ELECTRICITY_PNG,
     .overlay = {PIC_BULLSHITWHITE_PNG, PIC_BULLSHITBLACK_PNG},

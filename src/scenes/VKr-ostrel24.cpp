@@ -6,7 +6,7 @@
 #include "scenes/scenes.h"
 
 static const industry_scene scene_24 = {
-    .start = 92000,
+    .start = part_24_start,
     .background = PIC_TRAFFIC10_JPG,
     .word = PIC_TECHNOLOGY_PNG,
     .overlay = {PIC_BULLSHITBLACK_PNG, PIC_BULLSHITBLACK_PNG},

@@ -10,7 +10,6 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 96000;     // ms
 constexpr int32_t half_ms = 4000;          // the words and the flash repeat each half
 constexpr int32_t window_width = 133;      // columns of the sharp window
 constexpr uint8_t dim = 160;               // mask byte outside the window
@@ -23,7 +22,7 @@ constexpr int32_t word_window_ms = 2000;   // each word's slide and pulse
 constexpr double word_alpha = 127.0;       // peak alpha of the words
 constexpr int32_t scroll_steps = 7;        // steps of the binary scroller
 constexpr int32_t scroll_step_rows = 11;   // rows per scroller step
-constexpr uint32_t flash_white = 0x00ffffff;
+constexpr uint32_t edge_line = 0x80ffffff; // the window's edge lines, half-strength white
 
 // Where and what one word copy shows in one half of the scene.
 struct word_pose {
@@ -49,61 +48,53 @@ static const word_track text3 = {{PIC_POSSIBILITY_PNG, 93, 120, -80},
 static const word_track text4 = {{PIC_POSSIBILITY_PNG, 93, 130, -90},
                                  {PIC_PROBLEMS_PNG, 210, 70, 80}, 1500};
 
-static int32_t local_time(int32_t time)
-{
-    return std::max(time - scene_start, 0);
-}
-
 // cos of the half-cosine move that starts at t0.
 static double move(int32_t t, int32_t t0)
 {
     return cos((t - t0) * scene_pi / move_ms);
 }
 
+// The window rests, then moves over move_ms from each of these times; the last move runs on to
+// the scene's end.
+constexpr int32_t window_moves = 4;
+constexpr int32_t move_start[window_moves] = {1250, 3250, 5250, 7250};
+
+// One edge of the window along its path.
+struct window_edge {
+    int32_t rest[window_moves];   // column before each move
+    double centre[window_moves];  // column in the middle of each move
+    bool rightward[window_moves]; // the move's direction
+};
+
+static const window_edge left_edge = {{0, 133, 267, 133}, {66, 200, 200, 66},
+                                      {true, true, false, false}};
+// The line marking the right edge.
+static const window_edge right_edge = {{133, 267, 399, 267}, {200, 333, 333, 200},
+                                       {true, true, false, false}};
+
+// Column of an edge at t.
+static int32_t window_column(int32_t t, const window_edge &edge)
+{
+    int32_t k = 0;
+    while (k < window_moves - 1 && t >= move_start[k] + move_ms)
+        k++;
+    if (t < move_start[k])
+        return edge.rest[k];
+    double m = move(t, move_start[k]);
+    return static_cast<int32_t>(edge.rightward[k] ? edge.centre[k] - m * move_half
+                                                  : m * move_half + edge.centre[k]);
+}
+
 // Left edge of the window.
 static int32_t window_left(int32_t t)
 {
-    if (t < 1250)
-        return 0;
-    if (t < 2250)
-        return static_cast<int32_t>(66 - move(t, 1250) * move_half);
-    if (t < 3250)
-        return 133;
-    if (t < 4250)
-        return static_cast<int32_t>(200 - move(t, 3250) * move_half);
-    if (t < 5250)
-        return 267;
-    if (t < 6250)
-        return static_cast<int32_t>(move(t, 5250) * move_half + 200);
-    if (t < 7250)
-        return 133;
-    return static_cast<int32_t>(move(t, 7250) * move_half + 66);
+    return window_column(t, left_edge);
 }
 
 // Column of the line marking the window's right edge.
 static int32_t window_right(int32_t t)
 {
-    if (t < 1250)
-        return 133;
-    if (t < 2250)
-        return static_cast<int32_t>(200 - move(t, 1250) * move_half);
-    if (t < 3250)
-        return 267;
-    if (t < 4250)
-        return static_cast<int32_t>(333 - move(t, 3250) * move_half);
-    if (t < 5250)
-        return 399;
-    if (t < 6250)
-        return static_cast<int32_t>(move(t, 5250) * move_half + 333);
-    if (t < 7250)
-        return 267;
-    return static_cast<int32_t>(move(t, 7250) * move_half + 200);
-}
-
-// Scroller step s: 0, 11, ..., 66, one step every 62.5 ms.
-static int32_t scroll_offset(int32_t t)
-{
-    return (((2 * t) / 125) % scroll_steps) * scroll_step_rows;
+    return window_column(t, right_edge);
 }
 
 // Shows the word of the current half and, inside its window, slides and pulses it.
@@ -126,7 +117,7 @@ static void word(copy_data *d, int32_t t, const word_track &track)
 static void params_25_horizontalblur(void *data, int32_t time)
 {
     blur_data *d = static_cast<blur_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_25_start);
     int32_t next = t % flicker_ms > flicker_on_ms ? 1 : 0;
     d->src = pictures[PIC_FUEL1_JPG + t / slide_ms + next];
     double size = fabs(sin(t * scene_pi * 8 / 8000)) * pow(20 - t / 400.0, 2);
@@ -137,7 +128,7 @@ static void params_25_horizontalblur(void *data, int32_t time)
 static void params_25_stripes(void *data, int32_t time)
 {
     stripes_data *d = static_cast<stripes_data *>(data);
-    int32_t x = window_left(local_time(time));
+    int32_t x = window_left(scene_time(time, part_25_start));
     std::fill(d->mask, d->mask + x, dim);
     std::fill(d->mask + x, d->mask + x + window_width, 0);
     std::fill(d->mask + x + window_width, d->mask + d->width, dim);
@@ -146,36 +137,36 @@ static void params_25_stripes(void *data, int32_t time)
 static void params_25_copy_fuel(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t x = window_left(local_time(time));
+    int32_t x = window_left(scene_time(time, part_25_start));
     d->srcx = x;
     d->dstx = x;
 }
 
 static void params_25_copy_text1(void *data, int32_t time)
 {
-    word(static_cast<copy_data *>(data), local_time(time), text1);
+    word(static_cast<copy_data *>(data), scene_time(time, part_25_start), text1);
 }
 
 static void params_25_copy_text2(void *data, int32_t time)
 {
-    word(static_cast<copy_data *>(data), local_time(time), text2);
+    word(static_cast<copy_data *>(data), scene_time(time, part_25_start), text2);
 }
 
 static void params_25_copy_text3(void *data, int32_t time)
 {
-    word(static_cast<copy_data *>(data), local_time(time), text3);
+    word(static_cast<copy_data *>(data), scene_time(time, part_25_start), text3);
 }
 
 static void params_25_copy_text4(void *data, int32_t time)
 {
-    word(static_cast<copy_data *>(data), local_time(time), text4);
+    word(static_cast<copy_data *>(data), scene_time(time, part_25_start), text4);
 }
 
-// Upper part of the scroller: rows s ... Hb - 1 of "binary.png".
+// Upper part of the scroller: rows s ... h - 1 of "binary.png", h its height.
 static void params_25_copy_binary1(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_25_start);
     if (t < half_ms) {
         d->dstx = 7;
         d->dsty = 217;
@@ -183,7 +174,7 @@ static void params_25_copy_binary1(void *data, int32_t time)
         d->dstx = 275;
         d->dsty = 7;
     }
-    int32_t s = scroll_offset(t);
+    int32_t s = scene_scroll_offset(t, scroll_steps, scroll_step_rows);
     int32_t hb = d->src->height;
     d->srcy = s;
     d->srcheight = hb - s;
@@ -194,7 +185,7 @@ static void params_25_copy_binary1(void *data, int32_t time)
 static void params_25_copy_binary2(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_25_start);
     if (t < half_ms) {
         d->dstx = 7;
         d->dsty = 221;
@@ -202,7 +193,7 @@ static void params_25_copy_binary2(void *data, int32_t time)
         d->dstx = 275;
         d->dsty = 11;
     }
-    int32_t s = scroll_offset(t);
+    int32_t s = scene_scroll_offset(t, scroll_steps, scroll_step_rows);
     int32_t hb = d->src->height;
     d->srcheight = s;
     d->dstheight = s;
@@ -211,39 +202,19 @@ static void params_25_copy_binary2(void *data, int32_t time)
 
 static void params_25_addright(void *data, int32_t time)
 {
-    static_cast<add_data *>(data)->x = window_right(local_time(time));
+    static_cast<add_data *>(data)->x = window_right(scene_time(time, part_25_start));
 }
 
 static void params_25_addleft(void *data, int32_t time)
 {
-    static_cast<add_data *>(data)->x = window_left(local_time(time));
+    static_cast<add_data *>(data)->x = window_left(scene_time(time, part_25_start));
 }
 
 static void params_25_add(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t phase = local_time(time) % half_ms;
-    d->color = phase <= 511 ? static_cast<uint32_t>(255 - phase / 2) << 24 | flash_white : 0;
-}
-
-// An add over a rectangle of the screen, at the head of the list.
-static void add_add(effect_func params, uint32_t color, int32_t x, int32_t width)
-{
-    add_data *d = scene_add<add_data>(add_new, params);
-    d->dst = &screenbuffer;
-    d->color = color;
-    d->x = x;
-    d->y = 0;
-    d->width = width;
-    d->height = screenbuffer.height;
-}
-
-// A copy of the whole picture onto the screen, at the head of the list.
-static void add_copy(effect_func params, int32_t picture, int32_t dstx, int32_t dsty,
-                     uint8_t alpha)
-{
-    copy_data *d = scene_add_picture(picture, params, &screenbuffer, dstx, dsty);
-    d->alpha = alpha;
+    int32_t phase = scene_time(time, part_25_start) % half_ms;
+    d->color = phase <= 511 ? static_cast<uint32_t>(255 - phase / 2) << 24 | scene_white_rgb : 0;
 }
 
 void part_25()
@@ -251,41 +222,34 @@ void part_25()
     scene_begin();
     buffer *screen = &screenbuffer;
 
-    add_add(params_25_add, 0xffffffff, 0, screen->width);
-    add_add(params_25_addleft, 0x80ffffff, 0, 1);
-    add_add(params_25_addright, 0x80ffffff, 399, 1);
+    scene_add_flash(params_25_add);
+    // The window's edge lines, a column each.
+    scene_add_rectangle(params_25_addleft, screen, edge_line, 0, 0, 1, screen->height);
+    scene_add_rectangle(params_25_addright, screen, edge_line, 399, 0, 1, screen->height);
 
-    add_copy(params_25_copy_binary2, PIC_BINARY_PNG, 7, 217, 127);
-    add_copy(params_25_copy_binary1, PIC_BINARY_PNG, 7, 217, 127);
-    add_copy(params_25_copy_text4, PIC_POSSIBILITY_PNG, 0, 40, 255);
-    add_copy(params_25_copy_text3, PIC_POSSIBILITY_PNG, 0, 40, 255);
-    add_copy(params_25_copy_text2, PIC_TECHNOLOGY2_PNG, 0, 20, 255);
-    add_copy(params_25_copy_text1, PIC_TECHNOLOGY2_PNG, 0, 20, 255);
+    scene_add_picture(PIC_BINARY_PNG, params_25_copy_binary2, screen, 7, 217, 127);
+    scene_add_picture(PIC_BINARY_PNG, params_25_copy_binary1, screen, 7, 217, 127);
+    scene_add_picture(PIC_POSSIBILITY_PNG, params_25_copy_text4, screen, 0, 40, 255);
+    scene_add_picture(PIC_POSSIBILITY_PNG, params_25_copy_text3, screen, 0, 40, 255);
+    scene_add_picture(PIC_TECHNOLOGY2_PNG, params_25_copy_text2, screen, 0, 20, 255);
+    scene_add_picture(PIC_TECHNOLOGY2_PNG, params_25_copy_text1, screen, 0, 20, 255);
 
     copy_data *sharp = scene_add<copy_data>(copy_new, params_25_copy_fuel);
     sharp->src = pictures[PIC_FUEL8_JPG];
     sharp->dst = screen;
-    sharp->srcx = 0;
-    sharp->srcy = 0;
-    sharp->dstx = 0;
-    sharp->dsty = 0;
     sharp->srcwidth = sharp->dstwidth = window_width;
     sharp->srcheight = sharp->dstheight = screen->height;
     sharp->alpha = 255;
-    sharp->mode = 2;
+    sharp->mode = copy_mode_replace;
 
-    stripes_data *shade = scene_add<stripes_data>(verticalstripes_new, params_25_stripes);
-    shade->dst = screen;
-    shade->x = 0;
-    shade->y = 0;
-    shade->width = screen->width;
-    shade->height = screen->height;
-    shade->mask = scene_mask(shade->width);
-    if (shade->mask)
+    // The window starts at column 0, black until the first frame dims the rest.
+    stripes_data *shade = scene_add_stripes(verticalstripes_new, params_25_stripes, screen,
+                                            screen->width, screen->height);
+    if (shade->mask) {
+        std::fill(shade->mask, shade->mask + window_width, uint8_t{0});
         std::fill(shade->mask + window_width, shade->mask + shade->width, dim);
+    }
 
-    blur_data *blur = scene_add<blur_data>(horizontalblur_new, params_25_horizontalblur);
-    blur->src = pictures[PIC_FUEL1_JPG];
-    blur->dst = screen;
-    blur->size = 10;
+    scene_add_blur(horizontalblur_new, params_25_horizontalblur, pictures[PIC_FUEL1_JPG], screen,
+                   10);
 }

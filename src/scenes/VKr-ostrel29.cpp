@@ -8,7 +8,6 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 112000; // ms
 
 static const flicker_words words = {
     {PIC_FEAR_PNG, 152, false, 250},
@@ -21,7 +20,7 @@ static int32_t add_position = 0;
 
 static void params_29_horizontalblur(void *data, int32_t time)
 {
-    int32_t t = flicker_time(time, scene_start);
+    int32_t t = scene_time(time, part_29_start);
     flicker_blur(static_cast<blur_data *>(data), t,
                  flicker_photo(flicker_frames[flicker_step(t)], PIC_STAIRS1_JPG));
 }
@@ -29,29 +28,29 @@ static void params_29_horizontalblur(void *data, int32_t time)
 static void params_29_verticalstretch(void *data, int32_t time)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
-    flicker_stretch(d, flicker_time(time, scene_start), swing, d->dst->height);
+    flicker_stretch(d, scene_time(time, part_29_start), swing, d->dst->height);
 }
 
 static void params_29_copy_text1(void *data, int32_t time)
 {
-    flicker_slide(static_cast<copy_data *>(data), flicker_time(time, scene_start), 0, words);
+    flicker_slide(static_cast<copy_data *>(data), scene_time(time, part_29_start), 0, words);
 }
 
 static void params_29_copy_text2(void *data, int32_t time)
 {
-    flicker_slide(static_cast<copy_data *>(data), flicker_time(time, scene_start),
+    flicker_slide(static_cast<copy_data *>(data), scene_time(time, part_29_start),
                   flicker_double_delay, words);
 }
 
 static void params_29_add(void *data, int32_t time)
 {
-    flicker_flash(static_cast<add_data *>(data), flicker_time(time, scene_start), &add_position);
+    flicker_flash(static_cast<add_data *>(data), scene_time(time, part_29_start), &add_position);
 }
 
 void part_29()
 {
     scene_begin();
-    flicker_add_flash(params_29_add);
+    scene_add_flash(params_29_add);
     flicker_add_layers({horizontalblur_new, params_29_horizontalblur, PIC_STAIRS1_JPG,
                         PIC_DESIGN3_PNG, 31, verticalstretch_new, params_29_verticalstretch,
                         params_29_copy_text1, params_29_copy_text2, PIC_FEAR_PNG});

@@ -9,7 +9,6 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 128000; // ms
 constexpr int32_t frame_period = 32;    // the frame table repeats after this many steps
 
 // Elevator photo numbers ("elevator1.jpg" ...) or the eye frame, per step modulo frame_period.
@@ -29,7 +28,7 @@ static int32_t add_position = 0;
 
 static void params_33_verticalblur(void *data, int32_t time)
 {
-    int32_t t = flicker_time(time, scene_start);
+    int32_t t = scene_time(time, part_33_start);
     flicker_blur(static_cast<blur_data *>(data), t,
                  flicker_photo(frames[flicker_step(t) % frame_period], PIC_ELEVATOR1_JPG));
 }
@@ -37,34 +36,34 @@ static void params_33_verticalblur(void *data, int32_t time)
 static void params_33_horizontalstretch(void *data, int32_t time)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
-    flicker_stretch(d, flicker_time(time, scene_start), swing, d->dst->width);
+    flicker_stretch(d, scene_time(time, part_33_start), swing, d->dst->width);
 }
 
 static void params_33_copy_text1(void *data, int32_t time)
 {
-    flicker_slide(static_cast<copy_data *>(data), flicker_time(time, scene_start), 0, words);
+    flicker_slide(static_cast<copy_data *>(data), scene_time(time, part_33_start), 0, words);
 }
 
 static void params_33_copy_text2(void *data, int32_t time)
 {
-    flicker_slide(static_cast<copy_data *>(data), flicker_time(time, scene_start),
+    flicker_slide(static_cast<copy_data *>(data), scene_time(time, part_33_start),
                   flicker_double_delay, words);
 }
 
 static void params_33_copy(void *data, int32_t time)
 {
-    flicker_mixer(static_cast<copy_data *>(data), flicker_time(time, scene_start));
+    flicker_mixer(static_cast<copy_data *>(data), scene_time(time, part_33_start));
 }
 
 static void params_33_add(void *data, int32_t time)
 {
-    flicker_flash(static_cast<add_data *>(data), flicker_time(time, scene_start), &add_position);
+    flicker_flash(static_cast<add_data *>(data), scene_time(time, part_33_start), &add_position);
 }
 
 void part_33()
 {
     scene_begin();
-    flicker_add_flash(params_33_add);
+    scene_add_flash(params_33_add);
     flicker_add_photo(params_33_copy, PIC_MIXER1_JPG);
     flicker_add_layers({verticalblur_new, params_33_verticalblur, PIC_ELEVATOR1_JPG,
                         PIC_DESIGN3_PNG, 15, horizontalstretch_new, params_33_horizontalstretch,

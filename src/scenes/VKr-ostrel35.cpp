@@ -10,7 +10,6 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 136000; // ms
 constexpr int32_t photo_period = 32;    // steps of one pass through the eight photos
 constexpr int32_t photo_steps = 4;      // steps each photo is held
 constexpr int32_t eye_step = 14;        // step of each pass that shows the eye frame
@@ -28,7 +27,7 @@ static int32_t add_position = 0;
 
 static void params_35_horizontalblur(void *data, int32_t time)
 {
-    int32_t t = flicker_time(time, scene_start);
+    int32_t t = scene_time(time, part_35_start);
     int32_t j = flicker_step(t) % photo_period;
     buffer *photo = j == eye_step ? renderbuffer() : pictures[PIC_HARVIK1_JPG + j / photo_steps];
     flicker_blur(static_cast<blur_data *>(data), t, photo);
@@ -37,29 +36,29 @@ static void params_35_horizontalblur(void *data, int32_t time)
 static void params_35_verticalstretch(void *data, int32_t time)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
-    flicker_stretch(d, flicker_time(time, scene_start), swing, d->dst->height);
+    flicker_stretch(d, scene_time(time, part_35_start), swing, d->dst->height);
 }
 
 static void params_35_copy_text1(void *data, int32_t time)
 {
-    flicker_slide(static_cast<copy_data *>(data), flicker_time(time, scene_start), 0, words);
+    flicker_slide(static_cast<copy_data *>(data), scene_time(time, part_35_start), 0, words);
 }
 
 static void params_35_copy_text2(void *data, int32_t time)
 {
-    flicker_slide(static_cast<copy_data *>(data), flicker_time(time, scene_start),
+    flicker_slide(static_cast<copy_data *>(data), scene_time(time, part_35_start),
                   flicker_double_delay, words);
 }
 
 static void params_35_copy_mixer(void *data, int32_t time)
 {
-    flicker_mixer(static_cast<copy_data *>(data), flicker_time(time, scene_start));
+    flicker_mixer(static_cast<copy_data *>(data), scene_time(time, part_35_start));
 }
 
 static void params_35_copy_synth(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = flicker_time(time, scene_start);
+    int32_t t = scene_time(time, part_35_start);
     if (t < synth_switch_ms)
         d->src = pictures[PIC_EPS_JPG];
     else if (t % synth_period_ms < synth_period_ms / 2)
@@ -70,13 +69,13 @@ static void params_35_copy_synth(void *data, int32_t time)
 
 static void params_35_add(void *data, int32_t time)
 {
-    flicker_flash(static_cast<add_data *>(data), flicker_time(time, scene_start), &add_position);
+    flicker_flash(static_cast<add_data *>(data), scene_time(time, part_35_start), &add_position);
 }
 
 void part_35()
 {
     scene_begin();
-    flicker_add_flash(params_35_add);
+    scene_add_flash(params_35_add);
     flicker_add_photo(params_35_copy_synth, PIC_EPS_JPG);
     flicker_add_photo(params_35_copy_mixer, PIC_MIXER1_JPG);
     flicker_add_layers({horizontalblur_new, params_35_horizontalblur, PIC_STAIRS1_JPG,

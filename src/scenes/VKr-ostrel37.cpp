@@ -11,7 +11,6 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 144000;  // ms
 constexpr double scene_ms = 16000;       // length of the scene, ms
 constexpr int32_t pan_width = 760;       // pixels the background window travels
 constexpr int32_t strobe_ms = 125;       // one water photo per step
@@ -58,15 +57,10 @@ static const thumbnail_place thumbnail_places[blocks][thumbnails] = {
      {PIC_LAPINKULTASMALL12_PNG, 87, 5}},
 };
 
-static int32_t local_time(int32_t time)
-{
-    return std::max(time - scene_start, 0);
-}
-
 static void params_37_copy_lapinkulta(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    double x = local_time(time) / scene_ms;
+    double x = scene_time(time, part_37_start) / scene_ms;
     d->alpha = static_cast<uint8_t>(static_cast<int32_t>(255 - pow(x, 2) * 255));
     d->srcx = static_cast<int32_t>(pow(x, 2) * pan_width);
 }
@@ -74,7 +68,7 @@ static void params_37_copy_lapinkulta(void *data, int32_t time)
 static void params_37_copy_water1(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_37_start);
     int32_t q = t / strobe_ms;
     int32_t r = t % strobe_ms;
     d->src = pictures[PIC_WATER1_JPG + q % water_photos];
@@ -84,7 +78,7 @@ static void params_37_copy_water1(void *data, int32_t time)
 static void params_37_copy_water2(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_37_start);
     int32_t q = t / strobe_ms;
     int32_t r = t % strobe_ms;
     d->src = pictures[PIC_WATER1_JPG + (q + 1) % water_photos];
@@ -95,14 +89,14 @@ static void params_37_copy_beer(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
     d->alpha = static_cast<uint8_t>(
-        static_cast<int32_t>(pow(local_time(time) / scene_ms, 2) * beer_alpha_max));
+        static_cast<int32_t>(pow(scene_time(time, part_37_start) / scene_ms, 2) * beer_alpha_max));
 }
 
 // Runs for both word copies; each call draws its own two random numbers.
 static void params_37_copy_text(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_37_start);
     const word_place &w = t < word_ms ? words[0] : words[1];
     int32_t a = t < word_ms ? t : t - word_ms;
     double p = a * scene_pi;
@@ -133,23 +127,23 @@ static void thumbnail(copy_data *d, int32_t t, int32_t slot)
 
 static void params_37_copy_small1(void *data, int32_t time)
 {
-    thumbnail(static_cast<copy_data *>(data), local_time(time), 0);
+    thumbnail(static_cast<copy_data *>(data), scene_time(time, part_37_start), 0);
 }
 
 static void params_37_copy_small2(void *data, int32_t time)
 {
-    thumbnail(static_cast<copy_data *>(data), local_time(time), 1);
+    thumbnail(static_cast<copy_data *>(data), scene_time(time, part_37_start), 1);
 }
 
 static void params_37_copy_small3(void *data, int32_t time)
 {
-    thumbnail(static_cast<copy_data *>(data), local_time(time), 2);
+    thumbnail(static_cast<copy_data *>(data), scene_time(time, part_37_start), 2);
 }
 
 static void params_37_verticalblur(void *data, int32_t time)
 {
     blur_data *d = static_cast<blur_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_37_start);
     if (t <= blur_start) {
         d->size = 1;
     } else {
@@ -161,72 +155,37 @@ static void params_37_verticalblur(void *data, int32_t time)
 static void params_37_add(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t step = local_time(time) / flash_rate;
-    d->color = step <= 255 ? static_cast<uint32_t>(255 - step) << 24 | 0x00ffffffu : 0;
-}
-
-// Adds a copy of a picture onto the render buffer at its own size.
-static copy_data *add_copy(effect_func params, picture_index picture)
-{
-    return scene_add_picture(picture, params, renderbuffer(), 0, 0);
+    int32_t step = scene_time(time, part_37_start) / flash_rate;
+    d->color = step <= 255 ? static_cast<uint32_t>(255 - step) << 24 | scene_white_rgb : 0;
 }
 
 // Adds the copy of a thumbnail slot at its place in the first block.
 static void add_thumbnail(effect_func params, int32_t slot)
 {
     const thumbnail_place &p = thumbnail_places[0][slot];
-    copy_data *d = add_copy(params, p.picture);
-    d->dstx = p.x;
-    d->dsty = p.y;
-}
-
-// Adds a full-size window of a photo onto the render buffer.
-static copy_data *add_window(effect_func params, picture_index picture, uint8_t mode)
-{
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = pictures[picture];
-    d->dst = renderbuffer();
-    d->srcwidth = d->dstwidth = d->dst->width;
-    d->srcheight = d->dstheight = d->dst->height;
-    d->alpha = 255;
-    d->mode = mode;
-    return d;
+    scene_add_picture(p.picture, params, renderbuffer(), p.x, p.y);
 }
 
 void part_37()
 {
     scene_begin();
 
-    add_data *flash = scene_add<add_data>(add_new, params_37_add);
-    flash->dst = &screenbuffer;
-    flash->color = 0xffffffffu;
-    flash->x = 0;
-    flash->y = 0;
-    flash->width = screenbuffer.width;
-    flash->height = screenbuffer.height;
+    buffer *render = renderbuffer();
 
-    blur_data *blur = scene_add<blur_data>(verticalblur_new, params_37_verticalblur);
-    blur->src = renderbuffer();
-    blur->dst = &screenbuffer;
-    blur->size = 1;
+    scene_add_flash(params_37_add);
+    scene_add_blur(verticalblur_new, params_37_verticalblur, render, &screenbuffer, 1);
 
     add_thumbnail(params_37_copy_small3, 2);
     add_thumbnail(params_37_copy_small2, 1);
     add_thumbnail(params_37_copy_small1, 0);
 
-    for (int32_t copy = 0; copy < 2; copy++) {
-        copy_data *d = add_copy(params_37_copy_text, PIC_PEACEOFMIND_PNG);
-        d->dstx = 230;
-        d->dsty = 15;
-        d->alpha = 31;
-    }
+    for (int32_t copy = 0; copy < 2; copy++)
+        scene_add_picture(PIC_PEACEOFMIND_PNG, params_37_copy_text, render, 230, 15, 31);
 
-    copy_data *beer = add_copy(params_37_copy_beer, PIC_BEER_JPG);
-    beer->dstx = 230;
-    beer->alpha = 31;
-    beer->mode = 1; // add
+    scene_add_picture(PIC_BEER_JPG, params_37_copy_beer, render, 230, 0, 31)->mode = copy_mode_add;
 
-    add_window(params_37_copy_water2, PIC_WATER2_JPG, 1);       // add
-    add_window(params_37_copy_water1, PIC_WATER1_JPG, 1);       // add
-    add_window(params_37_copy_lapinkulta, PIC_LAPINKULTA_JPG, 2); // replace
+    scene_add_window(pictures[PIC_WATER2_JPG], params_37_copy_water2, render, 255, copy_mode_add);
+    scene_add_window(pictures[PIC_WATER1_JPG], params_37_copy_water1, render, 255, copy_mode_add);
+    scene_add_window(pictures[PIC_LAPINKULTA_JPG], params_37_copy_lapinkulta, render, 255,
+                     copy_mode_replace);
 }

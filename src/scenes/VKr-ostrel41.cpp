@@ -9,7 +9,6 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 160000; // ms
 constexpr int32_t hblur_period = 7000;  // ms of the horizontal blur's swing (it runs at 2t)
 constexpr int32_t vblur_period = 6500;  // ms of the vertical blur's swing
 constexpr int32_t blur_swing = 49;      // blur sizes swing 50 +- this
@@ -40,11 +39,6 @@ static const credit_place credit_places[blocks][lines] = {
     {{PIC_SUPPORT_PNG, 45, 165}, {PIC_QUELBO_PNG, 230, 125}, {PIC_VKR_PNG, 150, 185}},
 };
 
-static int32_t local_time(int32_t time)
-{
-    return std::max(time - scene_start, 0);
-}
-
 // t reduced into one block of the given length.
 static int32_t within(int32_t t, int32_t block)
 {
@@ -56,7 +50,7 @@ static int32_t within(int32_t t, int32_t block)
 static void params_41_horizontalblur(void *data, int32_t time)
 {
     blur_data *d = static_cast<blur_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_41_start);
     d->size = static_cast<int32_t>(sin((t + t) * scene_pi / hblur_period) * blur_swing + blur_middle);
     d->src = pictures[PIC_HELP1_JPG + t / photo_ms];
 }
@@ -64,7 +58,7 @@ static void params_41_horizontalblur(void *data, int32_t time)
 static void params_41_verticalblur(void *data, int32_t time)
 {
     blur_data *d = static_cast<blur_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_41_start);
     d->size = static_cast<int32_t>(cos((t + t) * scene_pi / vblur_period) * blur_swing + blur_middle);
 }
 
@@ -107,73 +101,62 @@ static void credit_line(copy_data *d, int32_t t, int32_t line, bool from_left)
 
 static void params_41_copy_text1(void *data, int32_t time)
 {
-    heading(static_cast<copy_data *>(data), local_time(time), true);
+    heading(static_cast<copy_data *>(data), scene_time(time, part_41_start), true);
 }
 
 static void params_41_copy_text2(void *data, int32_t time)
 {
-    heading(static_cast<copy_data *>(data), local_time(time), false);
+    heading(static_cast<copy_data *>(data), scene_time(time, part_41_start), false);
 }
 
 static void params_41_copy_text3(void *data, int32_t time)
 {
-    credit_line(static_cast<copy_data *>(data), local_time(time), 0, true);
+    credit_line(static_cast<copy_data *>(data), scene_time(time, part_41_start), 0, true);
 }
 
 static void params_41_copy_text4(void *data, int32_t time)
 {
-    credit_line(static_cast<copy_data *>(data), local_time(time), 0, false);
+    credit_line(static_cast<copy_data *>(data), scene_time(time, part_41_start), 0, false);
 }
 
 static void params_41_copy_text5(void *data, int32_t time)
 {
-    credit_line(static_cast<copy_data *>(data), local_time(time), 1, true);
+    credit_line(static_cast<copy_data *>(data), scene_time(time, part_41_start), 1, true);
 }
 
 static void params_41_copy_text6(void *data, int32_t time)
 {
-    credit_line(static_cast<copy_data *>(data), local_time(time), 1, false);
+    credit_line(static_cast<copy_data *>(data), scene_time(time, part_41_start), 1, false);
 }
 
 static void params_41_copy_text7(void *data, int32_t time)
 {
-    credit_line(static_cast<copy_data *>(data), local_time(time), 2, true);
+    credit_line(static_cast<copy_data *>(data), scene_time(time, part_41_start), 2, true);
 }
 
 static void params_41_copy_text8(void *data, int32_t time)
 {
-    credit_line(static_cast<copy_data *>(data), local_time(time), 2, false);
+    credit_line(static_cast<copy_data *>(data), scene_time(time, part_41_start), 2, false);
 }
 
 static void params_41_add(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t step = within(local_time(time), line_ms) / flash_rate;
-    d->color = step <= 255 ? static_cast<uint32_t>(255 - step) << 24 | 0x00ffffffu : 0;
+    int32_t step = within(scene_time(time, part_41_start), line_ms) / flash_rate;
+    d->color = step <= 255 ? static_cast<uint32_t>(255 - step) << 24 | scene_white_rgb : 0;
 }
 
 // Adds a text copy onto the screen; its parameter function sets the real picture.
 static void add_text(effect_func params, int32_t y)
 {
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->dst = &screenbuffer;
-    scene_show_picture(d, PIC_PEACEOFMIND_PNG);
-    d->dstx = 230;
-    d->dsty = y;
-    d->alpha = 31;
+    scene_add_picture(PIC_PEACEOFMIND_PNG, params, &screenbuffer, 230, y, 31);
 }
 
 void part_41()
 {
     scene_begin();
 
-    add_data *flash = scene_add<add_data>(add_new, params_41_add);
-    flash->dst = &screenbuffer;
-    flash->color = 0xffffffffu;
-    flash->x = 0;
-    flash->y = 0;
-    flash->width = screenbuffer.width;
-    flash->height = screenbuffer.height;
+    scene_add_flash(params_41_add);
 
     add_text(params_41_copy_text8, 15);
     add_text(params_41_copy_text7, 15);
@@ -184,13 +167,8 @@ void part_41()
     add_text(params_41_copy_text2, 70);
     add_text(params_41_copy_text1, 70);
 
-    blur_data *vblur = scene_add<blur_data>(verticalblur_new, params_41_verticalblur);
-    vblur->src = renderbuffer();
-    vblur->dst = &screenbuffer;
-    vblur->size = 50;
-
-    blur_data *hblur = scene_add<blur_data>(horizontalblur_new, params_41_horizontalblur);
-    hblur->src = pictures[PIC_HELP1_JPG];
-    hblur->dst = renderbuffer();
-    hblur->size = 50;
+    scene_add_blur(verticalblur_new, params_41_verticalblur, renderbuffer(), &screenbuffer,
+                   blur_middle);
+    scene_add_blur(horizontalblur_new, params_41_horizontalblur, pictures[PIC_HELP1_JPG],
+                   renderbuffer(), blur_middle);
 }

@@ -8,22 +8,16 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 
-constexpr int32_t scene_start = 176000; // ms
-constexpr int32_t scene_end = 8375;     // local time production_quit ends the demo, ms
+constexpr int32_t scene_end = part_45_length; // local time the timeline ends the demo, ms
 constexpr int32_t fade_start = 6000;    // picture fade and band start here, ms
 constexpr int32_t fade_ms = scene_end - fade_start;
 constexpr int32_t picture_alpha = 191;  // the picture's strength until the fade
 constexpr int32_t flash_rate = 24;      // ms per step of the flash alpha
 
-static int32_t local_time(int32_t time)
-{
-    return std::max(time - scene_start, 0);
-}
-
 static void params_45_copy(void *data, int32_t time)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_45_start);
     if (t >= fade_start)
         d->alpha = static_cast<uint8_t>(picture_alpha * (scene_end - t) / fade_ms);
 }
@@ -31,7 +25,7 @@ static void params_45_copy(void *data, int32_t time)
 static void params_45_verticalstretch(void *data, int32_t time)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
-    int32_t t = local_time(time);
+    int32_t t = scene_time(time, part_45_start);
     if (t >= fade_start) {
         // The band from position to the bottom edge grows from nothing to the whole height.
         double h = d->dst->height;
@@ -43,34 +37,16 @@ static void params_45_verticalstretch(void *data, int32_t time)
 static void params_45_add(void *data, int32_t time)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t step = local_time(time) / flash_rate;
-    d->color = step <= 255 ? static_cast<uint32_t>(255 - step) << 24 | 0x00ffffffu : 0;
+    int32_t step = scene_time(time, part_45_start) / flash_rate;
+    d->color = step <= 255 ? static_cast<uint32_t>(255 - step) << 24 | scene_white_rgb : 0;
 }
 
 void part_45()
 {
     scene_begin();
 
-    add_data *flash = scene_add<add_data>(add_new, params_45_add);
-    flash->dst = &screenbuffer;
-    flash->color = 0xffffffffu;
-    flash->x = 0;
-    flash->y = 0;
-    flash->width = screenbuffer.width;
-    flash->height = screenbuffer.height;
-
-    stretch_data *stretch = scene_add<stretch_data>(verticalstretch_new, params_45_verticalstretch);
-    stretch->dst = &screenbuffer;
-    stretch->position = 0;
-    stretch->length = 0;
-
-    copy_data *picture = scene_add<copy_data>(copy_new, params_45_copy);
-    picture->src = pictures[PIC_ENDSCREEN_PNG];
-    picture->dst = &screenbuffer;
-    picture->srcwidth = picture->src->width;
-    picture->srcheight = picture->src->height;
-    picture->dstwidth = screenbuffer.width;
-    picture->dstheight = screenbuffer.height;
-    picture->alpha = picture_alpha;
-    picture->mode = 2; // replace
+    scene_add_flash(params_45_add);
+    scene_add_stretch(verticalstretch_new, params_45_verticalstretch, &screenbuffer);
+    scene_add_scaled(pictures[PIC_ENDSCREEN_PNG], params_45_copy, &screenbuffer, picture_alpha,
+                     copy_mode_replace);
 }

@@ -53,11 +53,6 @@ constexpr int32_t flash_ms = 256;            // a beat's flash fades out over th
 constexpr uint8_t photo_alpha = 63;          // strength of the added mixer and synth photos
 constexpr uint8_t eye_alpha = 128;           // strength of the eye picture in the render buffer
 
-int32_t flicker_time(int32_t time, int32_t start)
-{
-    return std::max(time - start, 0);
-}
-
 int32_t flicker_step(int32_t t)
 {
     return (t / flicker_step_ms) % flicker_steps;
@@ -149,27 +144,14 @@ void flicker_flash(add_data *flash, int32_t t, int32_t *position)
     if (d >= flash_ms)
         flash->color = 0;
     else if (i == 0)
-        flash->color = static_cast<uint32_t>(255 - d) << 24 | 0x00ffffffu;
+        flash->color = static_cast<uint32_t>(255 - d) << 24 | scene_white_rgb;
     else
-        flash->color = static_cast<uint32_t>(127 - d / 2) << 24 | 0x00ffffffu;
-}
-
-void flicker_add_flash(effect_func params)
-{
-    add_data *flash = scene_add<add_data>(add_new, params);
-    flash->dst = &screenbuffer;
-    flash->color = 0xffffffffu;
-    flash->x = 0;
-    flash->y = 0;
-    flash->width = screenbuffer.width;
-    flash->height = screenbuffer.height;
+        flash->color = static_cast<uint32_t>(127 - d / 2) << 24 | scene_white_rgb;
 }
 
 void flicker_add_photo(effect_func params, picture_index photo)
 {
-    copy_data *copy = scene_add_picture(photo, params, &screenbuffer, 0, 0);
-    copy->alpha = photo_alpha;
-    copy->mode = 1; // add
+    scene_add_picture(photo, params, &screenbuffer, 0, 0, photo_alpha)->mode = copy_mode_add;
 }
 
 // Adds one sliding-word copy showing word on the screen.
@@ -183,17 +165,10 @@ void flicker_add_layers(const flicker_layers &layers)
     add_word(layers.text2, layers.word);
     add_word(layers.text1, layers.word);
 
-    stretch_data *stretch = scene_add<stretch_data>(layers.stretch_kind, layers.stretch_params);
-    stretch->dst = &screenbuffer;
-    stretch->position = 0;
-    stretch->length = 0;
-
-    scene_add_picture(layers.design, nullptr, &screenbuffer, 0, 0)->alpha = layers.design_alpha;
-
-    blur_data *blur = scene_add<blur_data>(layers.blur_kind, layers.blur_params);
-    blur->src = pictures[layers.blur_photo];
-    blur->dst = &screenbuffer;
-    blur->size = 1;
+    scene_add_stretch(layers.stretch_kind, layers.stretch_params, &screenbuffer);
+    scene_add_picture(layers.design, nullptr, &screenbuffer, 0, 0, layers.design_alpha);
+    scene_add_blur(layers.blur_kind, layers.blur_params, pictures[layers.blur_photo],
+                   &screenbuffer, 1);
 }
 
 void flicker_eye_frame()
@@ -206,6 +181,6 @@ void flicker_eye_frame()
     eye.dstwidth = eye.dst->width;
     eye.dstheight = eye.dst->height;
     eye.alpha = eye_alpha;
-    eye.mode = 2; // replace
+    eye.mode = copy_mode_replace;
     copy_run(&eye, 0);
 }

@@ -52,8 +52,6 @@ struct flicker_layers {
     picture_index word;           // both copies' source until their first frame
 };
 
-// Scene-local time: milliseconds since start, never negative.
-int32_t flicker_time(int32_t time, int32_t start);
 // The step of the photo sequence at local time t.
 int32_t flicker_step(int32_t t);
 // The picture a frame table entry names: the eye frame (render buffer) or photo first + n - 1.
@@ -70,8 +68,6 @@ void flicker_mixer(copy_data *copy, int32_t t);
 // Beat flash; *position is the scene's beat index, which only moves forward.
 void flicker_flash(add_data *flash, int32_t t, int32_t *position);
 
-// Adds the full-screen white flash; the scene creates it first so that it runs last.
-void flicker_add_flash(effect_func params);
 // Adds a photo copy that adds itself faintly (alpha 63, add mode) onto the screen.
 void flicker_add_photo(effect_func params, picture_index photo);
 // Adds the layers, the word copies first so that the blur runs first.

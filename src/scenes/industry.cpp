@@ -28,23 +28,10 @@ constexpr int32_t band_end_ms = 2000;        // the band is gone
 constexpr double band_slide_ms = 52.0;       // divisor of the band's power arrival
 constexpr int32_t band_row_down = 185;       // first row of the band below
 constexpr int32_t band_row_up = 115;         // the row repeated above it, in the up form
-constexpr uint32_t flash_white = 0x00ffffff;
+constexpr int32_t thumbnails = 3;
+constexpr int32_t words = 2;
+constexpr int32_t overlays = 2;
 
-static int32_t local_time(int32_t time, const industry_scene &scene)
-{
-    return std::max(time - scene.start, 0);
-}
-
-// A copy of the whole of src onto dst at (0, 0), created at the head of the list.
-static copy_data *add_copy(effect_func params, buffer *src, buffer *dst)
-{
-    copy_data *d = scene_add<copy_data>(copy_new, params);
-    d->src = src;
-    d->dst = dst;
-    d->srcwidth = d->dstwidth = src->width;
-    d->srcheight = d->dstheight = src->height;
-    return d;
-}
 
 // m of the words' power arrival: u ms before they settle.
 static int32_t word_offset(int32_t u, const industry_scene &scene)
@@ -55,14 +42,14 @@ static int32_t word_offset(int32_t u, const industry_scene &scene)
 void industry_background(void *data, int32_t time, const industry_scene &scene)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time, scene);
+    int32_t t = scene_time(time, scene.start);
     d->srcx = t < background_cut_ms ? 0 : d->src->width - d->dst->width;
 }
 
 void industry_blur(void *data, int32_t time, const industry_scene &scene)
 {
     blur_data *d = static_cast<blur_data *>(data);
-    int32_t t = local_time(time, scene);
+    int32_t t = scene_time(time, scene.start);
     if (t >= blur_span_ms) {
         d->size = 1;
         return;
@@ -75,7 +62,7 @@ void industry_blur(void *data, int32_t time, const industry_scene &scene)
 void industry_overlay1(void *data, int32_t time, const industry_scene &scene)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time, scene);
+    int32_t t = scene_time(time, scene.start);
     d->dsty = scene.overlay_base[0] + t / overlay_drift_ms;
     d->alpha = static_cast<uint8_t>(t / scene.overlay1_fade_ms);
 }
@@ -83,7 +70,7 @@ void industry_overlay1(void *data, int32_t time, const industry_scene &scene)
 void industry_overlay2(void *data, int32_t time, const industry_scene &scene)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time, scene);
+    int32_t t = scene_time(time, scene.start);
     d->dsty = scene.overlay_base[1] - t / overlay_drift_ms;
     d->alpha = static_cast<uint8_t>(t / overlay2_fade_ms);
 }
@@ -91,7 +78,7 @@ void industry_overlay2(void *data, int32_t time, const industry_scene &scene)
 void industry_word1(void *data, int32_t time, const industry_scene &scene)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time, scene);
+    int32_t t = scene_time(time, scene.start);
     if (t >= word1_end_ms) {
         d->alpha = 0;
         return;
@@ -105,7 +92,7 @@ void industry_word1(void *data, int32_t time, const industry_scene &scene)
 void industry_word2(void *data, int32_t time, const industry_scene &scene)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time, scene);
+    int32_t t = scene_time(time, scene.start);
     if (t < word2_start_ms)
         return;
     if (t >= word2_end_ms) {
@@ -120,14 +107,14 @@ void industry_word2(void *data, int32_t time, const industry_scene &scene)
 void industry_thumbnail(void *data, int32_t time, const industry_scene &scene, int32_t index)
 {
     copy_data *d = static_cast<copy_data *>(data);
-    int32_t t = local_time(time, scene);
+    int32_t t = scene_time(time, scene.start);
     d->alpha = t >= scene.thumbnail_threshold[index] ? 255 : 0;
 }
 
 void industry_stretch(void *data, int32_t time, const industry_scene &scene)
 {
     stretch_data *d = static_cast<stretch_data *>(data);
-    int32_t t = local_time(time, scene);
+    int32_t t = scene_time(time, scene.start);
     if (t >= band_end_ms) {
         d->position = 0;
         d->length = 0;
@@ -148,10 +135,10 @@ void industry_stretch(void *data, int32_t time, const industry_scene &scene)
 void industry_flash(void *data, int32_t time, const industry_scene &scene)
 {
     add_data *d = static_cast<add_data *>(data);
-    int32_t t = local_time(time, scene);
+    int32_t t = scene_time(time, scene.start);
     int32_t step = t / scene.flash_step_ms;
     d->color = step <= scene.flash_alpha
-                   ? static_cast<uint32_t>(scene.flash_alpha - step) << 24 | flash_white
+                   ? static_cast<uint32_t>(scene.flash_alpha - step) << 24 | scene_white_rgb
                    : 0;
 }
 
@@ -161,53 +148,31 @@ void industry_part(const industry_scene &scene, const industry_functions &functi
     buffer *screen = &screenbuffer;
     buffer *render = renderbuffer();
 
-    add_data *flash = scene_add<add_data>(add_new, functions.flash);
-    flash->dst = screen;
-    flash->color = 0xffffffff;
-    flash->x = 0;
-    flash->y = 0;
-    flash->width = screen->width;
-    flash->height = screen->height;
+    scene_add_flash(functions.flash);
+    scene_add_stretch(verticalstretch_new, functions.stretch, screen);
 
-    stretch_data *stretch = scene_add<stretch_data>(verticalstretch_new, functions.stretch);
-    stretch->dst = screen;
-    stretch->position = 0;
-    stretch->length = 0;
+    const effect_func thumbnail_functions[thumbnails] = {functions.thumbnail1,
+                                                         functions.thumbnail2,
+                                                         functions.thumbnail3};
+    for (int32_t i = thumbnails - 1; i >= 0; i--)
+        scene_add_picture(scene.thumbnail[i], thumbnail_functions[i], screen,
+                          scene.thumbnail_dstx[i], scene.thumbnail_dsty, 255);
 
-    const effect_func thumbnails[3] = {functions.thumbnail1, functions.thumbnail2,
-                                       functions.thumbnail3};
-    for (int32_t i = 2; i >= 0; i--) {
-        copy_data *d = add_copy(thumbnails[i], pictures[scene.thumbnail[i]], screen);
-        d->dstx = scene.thumbnail_dstx[i];
-        d->dsty = scene.thumbnail_dsty;
-        d->alpha = 255;
+    const effect_func word_functions[words] = {functions.word1, functions.word2};
+    for (int32_t i = words - 1; i >= 0; i--) {
+        int32_t dstx = scene.word_right ? screen->width - pictures[scene.word]->width : 0;
+        scene_add_picture(scene.word, word_functions[i], screen, dstx, word_row);
     }
 
-    const effect_func words[2] = {functions.word1, functions.word2};
-    for (int32_t i = 1; i >= 0; i--) {
-        buffer *word = pictures[scene.word];
-        copy_data *d = add_copy(words[i], word, screen);
-        d->dstx = scene.word_right ? screen->width - word->width : 0;
-        d->dsty = word_row;
-    }
-
-    const effect_func overlays[2] = {functions.overlay1, functions.overlay2};
-    for (int32_t i = 1; i >= 0; i--) {
-        copy_data *d = add_copy(overlays[i], pictures[scene.overlay[i]], screen);
-        d->dstx = scene.overlay_dstx[i];
-        d->dsty = scene.overlay_stored_dsty[i];
+    const effect_func overlay_functions[overlays] = {functions.overlay1, functions.overlay2};
+    for (int32_t i = overlays - 1; i >= 0; i--) {
+        copy_data *d = scene_add_picture(scene.overlay[i], overlay_functions[i], screen,
+                                         scene.overlay_dstx[i], scene.overlay_stored_dsty[i]);
         if (scene.overlay_narrow)
             d->srcwidth = d->dstwidth = narrow_overlay_width;
     }
 
-    blur_data *blur = scene_add<blur_data>(horizontalblur_new, functions.blur);
-    blur->src = render;
-    blur->dst = screen;
-    blur->size = 1;
-
-    copy_data *background = add_copy(functions.background, pictures[scene.background], render);
-    background->srcwidth = background->dstwidth = render->width;
-    background->srcheight = background->dstheight = render->height;
-    background->alpha = 255;
-    background->mode = 2;
+    scene_add_blur(horizontalblur_new, functions.blur, render, screen, 1);
+    scene_add_window(pictures[scene.background], functions.background, render, 255,
+                     copy_mode_replace);
 }

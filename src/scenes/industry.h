@@ -9,20 +9,20 @@
 
 // Everything that differs between the scenes of the family.
 struct industry_scene {
-    int32_t start;                  // start time S, ms
+    int32_t start;                  // the scene's row in the timeline, ms
     int32_t background;             // picture indices
     int32_t word;
     int32_t overlay[2];
     int32_t thumbnail[3];
     bool overlay_narrow;            // overlays show only their leftmost 100 columns
     int32_t overlay_dstx[2];
-    int32_t overlay_base[2];        // overlay dsty at t = 0 (K1, K2)
+    int32_t overlay_base[2];        // each overlay's dsty at local time 0; it drifts from there
     int32_t overlay_stored_dsty[2]; // dsty stored when the chain is built
     int32_t overlay1_fade_ms;       // ms per alpha step of overlay 1
     bool word_right;                // word right-aligned on the screen, else at column 0
     bool word_rising;               // words arrive from below (+m), else from above (-m)
-    int32_t word_settle[2];         // rows where word 1 and word 2 come to rest (W1, W2)
-    double word_q;                  // divisor of the words' power arrival, ms (Q)
+    int32_t word_settle[2];         // rows where word 1 and word 2 come to rest
+    double word_q;                  // the words are (ms before settling / word_q)^3 rows away
     int32_t thumbnail_dstx[3];
     int32_t thumbnail_dsty;
     int32_t thumbnail_threshold[3]; // ms from which each thumbnail shows

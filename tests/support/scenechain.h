@@ -1,5 +1,6 @@
 // scenechain: looks at the current scene's chain the way the frame loop walks it — the
-// effects in execution order, their records as plain field lists, and a parameter-only walk.
+// effects in execution order, their records, their fields as plain lists against expected
+// links, and a parameter-only walk. Every scene test reads its chain through these.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,13 @@ inline std::vector<effect *> scene_chain()
     for (effectlistentry *node = effectlist; node; node = node->next)
         out.push_back(node->effect);
     return out;
+}
+
+// The parameter record of the effect at position i in execution order (0 runs first).
+template <typename T>
+T *scene_record(size_t i)
+{
+    return static_cast<T *>(scene_chain().at(i)->data);
 }
 
 // Calls every parameter function of the chain at time t in execution order, without drawing;
@@ -86,18 +94,24 @@ inline scene_link scene_flash_link(const buffer *screen)
     return {add_new, true, nullptr, screen, {0xffffffffu, 0, 0, screen->width, screen->height}};
 }
 
+// Expects one effect to be what the link describes.
+inline void scene_expect_link(const effect *e, const scene_link &expected)
+{
+    scene_link got = scene_link_of(e);
+    EXPECT_TRUE(got.kind == expected.kind);
+    EXPECT_EQ(got.animated, expected.animated);
+    EXPECT_EQ(got.src, expected.src);
+    EXPECT_EQ(got.dst, expected.dst);
+    EXPECT_EQ(got.fields, expected.fields);
+}
+
 // Expects the current chain to be exactly these effects, in execution order.
 inline void scene_expect_chain(const std::vector<scene_link> &expected)
 {
     std::vector<effect *> chain = scene_chain();
     ASSERT_EQ(chain.size(), expected.size());
     for (size_t i = 0; i < chain.size(); i++) {
-        SCOPED_TRACE("effect " + std::to_string(i + 1));
-        scene_link got = scene_link_of(chain[i]);
-        EXPECT_TRUE(got.kind == expected[i].kind);
-        EXPECT_EQ(got.animated, expected[i].animated);
-        EXPECT_EQ(got.src, expected[i].src);
-        EXPECT_EQ(got.dst, expected[i].dst);
-        EXPECT_EQ(got.fields, expected[i].fields);
+        SCOPED_TRACE("effect " + std::to_string(i));
+        scene_expect_link(chain[i], expected[i]);
     }
 }
