@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,15 +58,6 @@ std::string refusal(int32_t picture, int32_t w, int32_t h, const char *needed)
     return line;
 }
 
-// The largest srcx a scene's pan reaches over its local times 0 .. length - 1.
-template <typename F> int32_t widest_pan(int32_t length, F srcx)
-{
-    int32_t widest = 0;
-    for (int32_t t = 0; t < length; t++)
-        widest = std::max(widest, srcx(t));
-    return widest;
-}
-
 } // namespace
 
 TEST(SizeCheck, FittingPicturesPass)
@@ -85,18 +75,12 @@ TEST(SizeCheck, PansNeedTheirWidestWindow)
     struct pan {
         const char *name;
         int32_t picture;
-        int32_t widest;
+        int32_t widest; // the largest srcx the scene's pan reaches
     };
     const pan pans[] = {
-        {"scene 03 shipyard", PIC_SHIPYARD1_JPG, widest_pan(8000, [](int32_t t) {
-             double a = t / 2816.0;
-             return a <= 3.141592653589793 ? static_cast<int32_t>(std::cos(a) * 69 + 70) : 139;
-         })},
-        {"scene 05 factory", PIC_FACTORY1_JPG, widest_pan(7500, [](int32_t t) { return std::min(t / 90, 79); })},
-        {"scene 37 lapinkulta", PIC_LAPINKULTA_JPG, widest_pan(16000, [](int32_t t) {
-             double x = t / 16000.0;
-             return static_cast<int32_t>(std::pow(x, 2) * 760);
-         })},
+        {"scene 03 shipyard", PIC_SHIPYARD1_JPG, 139},
+        {"scene 05 factory", PIC_FACTORY1_JPG, 79},
+        {"scene 37 lapinkulta", PIC_LAPINKULTA_JPG, 759},
     };
     for (const pan &p : pans) {
         SCOPED_TRACE(p.name);

@@ -8,17 +8,17 @@
 #include <mpg123.h>
 
 #include <cmath>
+#include <numbers>
 
 constexpr int32_t encode_kbps = 128;     // constant bit rate of the fixtures
 constexpr int32_t encode_quality = 7;    // lame's fast, adequate quality setting
 constexpr int32_t full_scale = 32767;
-constexpr double pi = 3.14159265358979323846;
 
 std::vector<int16_t> mp3fixture_tone(int32_t frames, int32_t amplitude, int32_t period)
 {
     std::vector<int16_t> s(static_cast<size_t>(frames) * 2);
     for (int32_t i = 0; i < frames; i++) {
-        auto v = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * pi * i / period)));
+        auto v = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * i / period)));
         s[2 * i] = v;
         s[2 * i + 1] = static_cast<int16_t>(-v);
     }

@@ -5,11 +5,11 @@
 #include <lame/lame.h>
 
 #include <cmath>
+#include <numbers>
 
 constexpr int32_t tone_kbps = 64;        // constant bit rate every rate and mode accepts
 constexpr int32_t tone_quality = 7;      // lame's fast setting
 constexpr int32_t tone_amplitude = 16000;
-constexpr double pi = 3.14159265358979323846;
 constexpr int32_t lame_slack = 7200;     // lame's worst case beyond 1.25 bytes per frame, per call
 
 std::vector<uint8_t> soundfiles_tone_mp3(const tone_file &tone)
@@ -39,7 +39,7 @@ std::vector<uint8_t> soundfiles_tone_mp3(const tone_file &tone)
 
     std::vector<short> left(static_cast<size_t>(tone.frames));
     for (int32_t i = 0; i < tone.frames; i++)
-        left[i] = static_cast<short>(std::lround(tone_amplitude * std::sin(2 * pi * tone.hz * i / tone.rate)));
+        left[i] = static_cast<short>(std::lround(tone_amplitude * std::sin(2 * std::numbers::pi * tone.hz * i / tone.rate)));
     out.resize(static_cast<size_t>(tone.frames) * 5 / 4 + 3 * lame_slack);
     size_t n = 0;
     if (tone.id3) {
