@@ -1,7 +1,7 @@
 // The start-up size check: a fixture of picture sizes that fits every scene, then one picture
 // at a time changed to just past what a scene reads (a pan, a blur source, a switched copy)
-// or to the largest size still allowed. The boundaries of the pans are worked out here from
-// the scenes' own formulas, not copied from the table.
+// or to the largest size still allowed. The pans' widest windows are the largest srcx each
+// scene reaches, written here as values rather than read from the size table under test.
 
 #include <gtest/gtest.h>
 
