@@ -28,7 +28,7 @@
 #include "production/production.h"
 #include "runtime/main.h"
 #include "runtime/platform.h"
-#include "scenes/scene.h"
+#include "scenes/builders.h"
 
 namespace {
 

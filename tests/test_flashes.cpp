@@ -11,7 +11,7 @@
 #include "effects/effect.h"
 #include "scenechain.h"
 #include "scenefixture.h"
-#include "scenes/scenes.h"
+#include "scenes/parts.h"
 
 namespace {
 

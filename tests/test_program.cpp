@@ -20,7 +20,7 @@
 #include "process.h"
 #include "production/production.h"
 #include "runtime/main.h"
-#include "scenes/scenes.h"
+#include "scenes/parts.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -16,7 +16,7 @@
 #include "runtime/main.h"
 #include "scenechain.h"
 #include "scenefixture.h"
-#include "scenes/scenes.h"
+#include "scenes/parts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and picture lists, and the timeline of scenes. The sizes are in production.h.
 
 #include "production/production.h"
-#include "scenes/scenes.h"
+#include "scenes/parts.h"
 
 const char *const production_name = "VKr-ostrel";
 const char *const production_window_title = "zU VeLKoR: Ostrel";

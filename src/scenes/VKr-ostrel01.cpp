@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t jitter_after = 7375;          // ms; pictures jump and the blur grows after this
 constexpr int32_t fade_length = 4096;           // ms of the pictures' linear fades

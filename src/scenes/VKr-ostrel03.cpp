@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t fade_down_after = 6000; // ms of local time; the fade falls and the blur grows
 constexpr int32_t flicker_until = 4000;   // ms; the title pictures stay on after this

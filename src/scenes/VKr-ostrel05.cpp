@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t slide_ms = 4000;        // the pictures arrive after this
 constexpr int32_t shake_after = 7000;     // ms of local time; fade, jumps and blur after this

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t intro_ms = 500;         // blink of the photo; nothing moves until after it
 constexpr int32_t zoom_end = 950;         // ms; the zoom copy stops drawing from here

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t segment_ms = 2000;      // length of one slide-show segment and flash period
 constexpr int32_t scene_end_09 = 8000;    // ms of local time; nothing is written after this

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t scene_end_11 = 8000;    // ms of local time; the moving parts stop writing here
 constexpr int32_t segment_ms = 2000;      // flash period

@@ -3,7 +3,7 @@
 
 #include "production/pictures.h"
 #include "scenes/industry.h"
-#include "scenes/scenes.h"
+#include "scenes/parts.h"
 
 static const industry_scene scene_14 = {
     .start = part_14_start,

@@ -3,7 +3,7 @@
 
 #include "production/pictures.h"
 #include "scenes/industry.h"
-#include "scenes/scenes.h"
+#include "scenes/parts.h"
 
 static const industry_scene scene_15 = {
     .start = part_15_start,

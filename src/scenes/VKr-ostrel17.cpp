@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t half_ms = 4000;           // the words and the flash repeat each half
 constexpr int32_t fade_window_ms = 500;     // each cross-fade window

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t scene_ms = 8000;         // length of the scene
 constexpr int32_t picture_ms = 125;        // montage and design pictures change this often

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "scenes/flicker.h"
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 
 static const flicker_words words = {

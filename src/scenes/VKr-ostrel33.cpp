@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "scenes/flicker.h"
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t frame_period = 32;    // the frame table repeats after this many steps
 

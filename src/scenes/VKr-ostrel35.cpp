@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "scenes/flicker.h"
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t photo_period = 32;    // steps of one pass through the eight photos
 constexpr int32_t photo_steps = 4;      // steps each photo is held

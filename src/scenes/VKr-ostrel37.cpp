@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr double scene_ms = 16000;       // length of the scene, ms
 constexpr int32_t pan_width = 760;       // pixels the background window travels

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t hblur_period = 7000;  // ms of the horizontal blur's swing (it runs at 2t)
 constexpr int32_t vblur_period = 6500;  // ms of the vertical blur's swing

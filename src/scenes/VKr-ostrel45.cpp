@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "scenes/scene.h"
-#include "scenes/scenes.h"
+#include "scenes/builders.h"
+#include "scenes/parts.h"
 
 constexpr int32_t scene_end = part_45_length; // local time the timeline ends the demo, ms
 constexpr int32_t fade_start = 6000;    // picture fade and band start here, ms

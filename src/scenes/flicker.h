@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scenes/scene.h"
+#include "scenes/builders.h"
 
 constexpr int32_t flicker_step_ms = 62;     // one photo per step
 constexpr int32_t flicker_steps = 128;      // steps before the frame table starts over

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scenes/scene.h"
+#include "scenes/builders.h"
 
 constexpr int32_t background_cut_ms = 2000;  // the photo window jumps to its right edge
 constexpr int32_t blur_span_ms = 4000;       // the blur shrinks to 1 over this time

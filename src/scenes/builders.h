@@ -1,4 +1,4 @@
-// scene: what every scene file shares — throwing away the previous chain, putting a new
+// builders: what every scene file shares — throwing away the previous chain, putting a new
 // effect at the head of the list, the chains many scenes build alike and their local time.
 #pragma once
 

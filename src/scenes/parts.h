@@ -1,4 +1,4 @@
-// scenes: the scene functions the timeline calls and the time each one starts. Each builds its
+// parts: the scene functions the timeline calls and the time each one starts. Each builds its
 // scene's effect chain; the timeline's rows and the scenes' local times read the same constants.
 #pragma once
 
