@@ -248,6 +248,33 @@ TEST(Platform, TimeBaseStartsAtZeroAndTheCallbackMovesIt)
     EXPECT_LT(t2 - t1, 1000);
 }
 
+// The real-time program wires the audio's first call to the time base: once the device plays,
+// picture time runs a device buffer (about 92 ms) behind the time since the loop was set up.
+// Without that move it would run level with it.
+TEST(Platform, ProgramsFirstAudioCallMovesItsTimeBase)
+{
+    temp_dir dir;
+    copy_kit(dir.path, true);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.path);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    savetodisk = 0;
+    char program[] = "VKr-ostrel";
+    char *argv[] = {program, nullptr};
+    ASSERT_FALSE(program_open(1, argv));
+    const auto before = std::chrono::steady_clock::now();
+    frameplayer player;
+    program_play(&player);
+    std::this_thread::sleep_for(300ms);
+    const int32_t picture_ms = platform_curtime();
+    const auto since_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    program_close();
+    fs::current_path(previous);
+    EXPECT_LE(picture_ms, since_ms - 90);
+}
+
 // Every frame byte, as stored: 8-bit RGBA, no interlace, rows unfiltered, deflate at level 9
 // with a 32 KiB window; each pixel red, green, blue, then its alpha byte.
 TEST(Platform, PngFrameStoresEveryPixelByteUnfiltered)
