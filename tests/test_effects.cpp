@@ -198,6 +198,19 @@ void ref_copy(const copy_data &d)
         ref_copy_scaled(d);
 }
 
+// Runs the copy d within one buffer (src and dst both mine) and the reference copy within a copy
+// of mine; returns where the two results first differ, or "".
+std::string copy_within_against_reference(image &mine, copy_data d)
+{
+    image theirs(mine);
+    copy_data r = d;
+    d.src = d.dst = &mine.buf;
+    r.src = r.dst = &theirs.buf;
+    copy_run(&d, 0);
+    ref_copy(r);
+    return first_difference(mine, theirs);
+}
+
 void ref_add(const add_data &d)
 {
     const uint32_t ca = byte_of(d.color, 24);
@@ -429,7 +442,7 @@ TEST(Copy, UnscaledCutsAtTheLeftEdge)
     d.srcwidth = d.dstwidth = 250;
     d.srcheight = d.dstheight = 1;
     d.alpha = 255;
-    d.mode = 2;
+    d.mode = copy_mode_replace;
     copy_run(&d, 0);
     for (int32_t x = 0; x <= 50; x++)
         EXPECT_EQ(dst.at(x, 0), 0xFF000000 | static_cast<uint32_t>(199 + x));
@@ -587,7 +600,6 @@ TEST(Copy, OverlappingRowsWithinOneBuffer)
                              std::to_string(alpha));
                 image mine(120, 3);
                 fill_random(mine);
-                image theirs(mine);
                 copy_data d{};
                 d.srcx = shift < 0 ? -shift : 0;
                 d.dstx = shift < 0 ? 0 : shift;
@@ -595,12 +607,7 @@ TEST(Copy, OverlappingRowsWithinOneBuffer)
                 d.srcheight = d.dstheight = 3;
                 d.alpha = alpha;
                 d.mode = mode;
-                copy_data r = d;
-                d.src = d.dst = &mine.buf;
-                r.src = r.dst = &theirs.buf;
-                copy_run(&d, 0);
-                ref_copy(r);
-                ASSERT_EQ(first_difference(mine, theirs), "");
+                ASSERT_EQ(copy_within_against_reference(mine, d), "");
             }
         }
     }
@@ -620,7 +627,6 @@ TEST(Copy, ScaledWithinOneBuffer)
             SCOPED_TRACE(std::string(c.name) + (smooth ? " bilinear" : " nearest"));
             image mine(120, 80);
             fill_random(mine);
-            image theirs(mine);
             copy_data d{};
             d.srcx = c.srcx;
             d.srcy = c.srcy;
@@ -631,14 +637,9 @@ TEST(Copy, ScaledWithinOneBuffer)
             d.dstwidth = c.dstw;
             d.dstheight = c.dsth;
             d.alpha = 255;
-            d.mode = 2;
+            d.mode = copy_mode_replace;
             d.smooth = smooth;
-            copy_data r = d;
-            d.src = d.dst = &mine.buf;
-            r.src = r.dst = &theirs.buf;
-            copy_run(&d, 0);
-            ref_copy(r);
-            ASSERT_EQ(first_difference(mine, theirs), "");
+            ASSERT_EQ(copy_within_against_reference(mine, d), "");
         }
     }
 }

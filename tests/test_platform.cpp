@@ -372,7 +372,7 @@ TEST(Platform, ScaledCopyCutAtTheEdgeKeepsOrDropsTheFraction)
         d.dstwidth = c.vertical ? 1 : 4;
         d.dstheight = c.vertical ? 4 : 1;
         d.alpha = 255;
-        d.mode = 2;
+        d.mode = copy_mode_replace;
         copy_run(&d, 0);
         std::vector<uint32_t> sampled;
         for (int32_t i = 3; i < 6; i++)
