@@ -1,7 +1,7 @@
 // test: the web page in headless Chromium (Debian's, through puppeteer-core).
 //  - offline mode: every frame's canvas equals the Linux offline program's frame of the same
 //    time, over the stretches of each scene that no rand() value reaches;
-//  - real time: Play starts the audio context, picture time follows the audio clock within one
+//  - real time: Play starts the audio context, picture time follows the played sound within one
 //    frame at several points, and the demo ends by itself and says so;
 //  - Escape ends the demo;
 //  - a missing picture and a broken soundtrack on the server show their "Couldn't" line.
@@ -210,31 +210,50 @@ async function realtimeTest(browser, base) {
   check(endState === 'ended' && text === 'The demo has ended.', 'the demo reaches its end by itself and says so',
     `${endState}: ${text}`);
   await page.screenshot({ path: path.join(work, 'page-ended.png') });
-  const clock = await page.evaluate(() => window.demo.clock);
-  const lag = await page.evaluate(() => window.demo.lag);
-  const gaps = await page.evaluate(() => window.demo.gaps);
-  console.log(`gaps in the sound: ${gaps.length ? gaps.map(([at, g]) => `${(g * 1000).toFixed(0)} ms at ${at.toFixed(1)} s`).join(', ') : 'none'}`);
+  const { clock, sources, gaps, lag } = await page.evaluate(() =>
+    ({ clock: demo.clock, sources: demo.sources, gaps: demo.gaps, lag: demo.lag }));
+  console.log(`gaps in the sound: ${gaps.length ? gaps.map(([from, to]) =>
+    `${((to - from) * 1000).toFixed(0)} ms at ${(from - sources[0][0]).toFixed(1)} s`).join(', ') : 'none'}`);
   console.log(`audio clock ahead of the heard sound at Play: ${lag.toFixed(1)} ms`);
   await page.close();
+
+  // The sound's played position, ms, at a time on the audio clock: taken from the buffers as
+  // they were scheduled, so that a gap between two of them counts as sound standing still.
+  const ends = [];
+  for (const [, length] of sources) ends.push((ends.length ? ends[ends.length - 1] : 0) + length);
+  const played = (t) => {
+    let lo = 0;
+    let hi = sources.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (sources[mid][0] <= t) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo === 0) return (t - sources[0][0]) * 1000;
+    const [start, length] = sources[lo - 1];
+    return (ends[lo - 1] - length + Math.min(t - start, length)) * 1000;
+  };
 
   // One frame: the median step of picture time between frames.
   const steps = clock.slice(1).map((c, i) => c[0] - clock[i][0]).sort((a, b) => a - b);
   const frameMs = steps.length ? steps[steps.length >> 1] : 0;
   const last = clock.length ? clock[clock.length - 1][0] : 0;
   check(last >= demoEndMs, 'picture time reaches the end of the timeline', `${last} ms`);
+  const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
   const rows = [];
-  let ok = clock.length > 0;
+  let ok = clock.length > 0 && sources.length > 0;
   for (const at of checkpointsMs) {
     const i = clock.findIndex((c) => c[0] >= at);
-    if (i < 0) { ok = false; rows.push(`${at}: no frame`); continue; }
+    if (i < 0 || !ok) { ok = false; rows.push(`${at}: no frame`); continue; }
     const window10 = clock.slice(i, i + 10);
-    const heard = window10.map((c) => c[0] - c[1]).sort((a, b) => a - b);
-    const context = window10.map((c) => c[0] - c[2]).sort((a, b) => a - b);
-    const median = heard[heard.length >> 1];
-    if (Math.abs(median) > frameMs) ok = false;
-    rows.push(`${at}: ${median.toFixed(1)} (context clock ${context[context.length >> 1].toFixed(1)})`);
+    const heard = median(window10.map((c) => c[0] - played(c[1])));
+    const context = median(window10.map((c) => c[0] - played(c[2])));
+    // How far the sound has fallen behind the page's wall clock since the first frame.
+    const slip = median(window10.map((c) => c[3] - clock[0][3] - (played(c[1]) - played(clock[0][1]))));
+    if (Math.abs(heard) > frameMs) ok = false;
+    rows.push(`${at}: ${heard.toFixed(1)} (mixed ${context.toFixed(1)}, sound behind the wall clock ${slip.toFixed(1)})`);
   }
-  check(ok, 'picture time follows the audio clock within one frame',
+  check(ok, 'picture time follows the played sound within one frame',
     `frame ${frameMs} ms; picture minus played time, ms, median of 10 frames at ${rows.join(', ')}`);
 }
 
