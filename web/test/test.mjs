@@ -25,6 +25,7 @@ const require = createRequire(path.join(work, 'package.json'));
 const puppeteer = require('puppeteer-core');
 
 const stepMs = 40;          // the offline program's frame step
+const costPasses = 3;       // offline plays; each frame's cost is its median over them
 const demoEndMs = 184375;   // the timeline's last row
 const checkpointsMs = [1000, 30000, 60000, 90000, 120000, 150000, 180000];
 
@@ -144,35 +145,47 @@ async function waitState(page, states, timeoutMs) {
 
 async function offlineTest(browser, base) {
   const native = nativeFrames(path.join(site, 'data'));
-  const page = await openPage(browser, base + 'index.html?offline');
-  await waitState(page, ['ready', 'failed'], 120000);
-  await page.click('#play');
-  await waitState(page, ['ended', 'failed'], 900000);
-  const frames = await page.evaluate(() => window.demo.frames);
-  await page.close();
+  // Played costPasses times, as the whole-demo benchmark plays it, for the cost figures; every
+  // pass's frames are compared (rand() is seeded from the clock, so the passes differ outside
+  // the stretches).
+  const passes = [];
+  let heapBytes = 0;
+  for (let pass = 0; pass < costPasses; pass++) {
+    const page = await openPage(browser, base + 'index.html?offline');
+    await waitState(page, ['ready', 'failed'], 120000);
+    await page.click('#play');
+    await waitState(page, ['ended', 'failed'], 900000);
+    passes.push(await page.evaluate(() => window.demo.frames));
+    heapBytes = await page.evaluate(() => Module.HEAPU8.length);
+    await page.close();
+  }
+  console.log(`program memory at the end: ${heapBytes} bytes`);
   const { hashes } = await native;
-  check(frames.length === hashes.size, 'offline mode plays as many frames as the Linux offline program',
-    `${frames.length} and ${hashes.size}`);
+  const counts = passes.map((p) => p.length);
+  check(counts.every((n) => n === hashes.size), 'offline mode plays as many frames as the Linux offline program',
+    `${counts.join(', ')} and ${hashes.size}`);
   const inStretch = (t) => stretches.some(([from, to]) => t >= from && t <= to);
   let compared = 0;
   const differing = [];
-  const allDiffering = [];
-  for (const [time, hash] of frames) {
-    const same = hashes.get(time) === hash;
-    if (!same) allDiffering.push(time);
-    if (!inStretch(time)) continue;
-    compared++;
-    if (!same) differing.push(time);
+  for (const frames of passes) {
+    for (const [time, hash] of frames) {
+      if (!inStretch(time)) continue;
+      compared++;
+      if (hashes.get(time) !== hash) differing.push(time);
+    }
   }
   check(compared > 0 && differing.length === 0, 'offline frames equal the Linux offline frames of the same time',
-    `${compared} frames compared in ${stretches.length} stretches, ${differing.length} differ` +
+    `${compared} frames compared in ${stretches.length} stretches over ${costPasses} passes, ${differing.length} differ` +
     (differing.length ? ` (first at ${differing[0]} ms)` : ''));
-  fs.writeFileSync(path.join(work, 'web-frames.json'), JSON.stringify(frames));
-  reportCost(frames);
+  if (!counts.every((n) => n === counts[0])) return;
+  // Each frame's cost: its median over the passes.
+  const costs = passes[0].map((f, i) => [f[0], f[1], passes.map((p) => p[i][2]).sort((a, b) => a - b)[costPasses >> 1]]);
+  fs.writeFileSync(path.join(work, 'web-frames.json'), JSON.stringify(costs));
+  reportCost(costs);
 }
 
 // Per timeline row, the web frames' median and worst cost: the frame's time, timeline walk and
-// effect walk, as the whole-demo benchmark times a frame.
+// effect walk, as the whole-demo benchmark times a frame (each frame its median over the passes).
 function reportCost(frames) {
   const source = fs.readFileSync(path.join(root, 'src', 'production', 'VKr-ostrel.cpp'), 'utf8');
   const rows = [...source.matchAll(/\{(\d+), part_(\d+)\}/g)].map((m) => [Number(m[1]), m[2]]);
