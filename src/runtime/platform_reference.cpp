@@ -1,8 +1,8 @@
 // platform_reference: the reference (Windows) behaviour — a millisecond time base, full-screen
 // default, little-endian samples, data from data/, 40 ms offline steps written as numbered PNM
 // frames, and scaled copies cut to whole pixels. On POSIX systems the clock is the monotonic
-// clock and the entry runs SDL_main directly; on Windows both come from platform_windows.cpp,
-// in the browser from entry_web.cpp.
+// clock and the entry runs SDL_main directly; on Windows both come from platform_windows.cpp;
+// in the browser entry_web.cpp has its own entry and takes the clock from the page.
 
 #include "runtime/platform.h"
 

@@ -2,7 +2,8 @@
 //  - offline mode: every frame's canvas equals the Linux offline program's frame of the same
 //    time, over the stretches of each scene that no rand() value reaches;
 //  - real time: Play starts the audio context, picture time follows the played sound within one
-//    frame at several points, and the demo ends by itself and says so;
+//    frame at several points, also after the page was held up long enough to leave a gap in the
+//    sound, and the demo ends by itself and says so;
 //  - Escape ends the demo;
 //  - a missing picture and a broken soundtrack on the server show their "Couldn't" line.
 // Prints one line per check and a closing "N passed, N failed"; exits 1 on any failure.
@@ -28,6 +29,8 @@ const stepMs = 40;          // the offline program's frame step
 const costPasses = 3;       // offline plays; each frame's cost is its median over them
 const demoEndMs = 184375;   // the timeline's last row
 const checkpointsMs = [1000, 30000, 60000, 90000, 120000, 150000, 180000];
+const holdAtMs = 20000;     // picture time at which the real-time test holds the page up
+const holdMs = 2500;        // for longer than the 1.9 s of sound the page keeps queued
 
 // Picture-time stretches compared frame by frame, per scene [from, to] ms inclusive. Left out,
 // because a rand() value reaches the picture: scene 01 after its jitter starts, 03 after its
@@ -212,10 +215,16 @@ async function realtimeTest(browser, base) {
   const running = await page.waitForFunction(() => window.SDL && SDL.audioContext && SDL.audioContext.state === 'running',
     { timeout: 10000 }).then(() => true, () => false);
   check(running, 'after Play the audio context is running');
-  const shots = [[12000, 'page-12s.png'], [60000, 'page-60s.png'], [150000, 'page-150s.png']];
-  for (const [at, file] of shots) {
-    await page.waitForFunction((t) => window.Module && Module._web_curtime() >= t, { timeout: 240000, polling: 50 }, at)
-      .catch(() => {});
+  const reach = (at) => page.waitForFunction((t) => window.Module && Module._web_curtime() >= t,
+    { timeout: 240000, polling: 50 }, at).catch(() => {});
+  await reach(12000);
+  await page.screenshot({ path: path.join(work, 'page-12s.png') });
+  // The page's thread held up longer than the queued sound lasts: the sound must stop and start
+  // again later, and the checkpoints after it show whether the picture waited for it.
+  await reach(holdAtMs);
+  await page.evaluate((ms) => { for (const end = performance.now() + ms; performance.now() < end;); }, holdMs);
+  for (const [at, file] of [[60000, 'page-60s.png'], [150000, 'page-150s.png']]) {
+    await reach(at);
     await page.screenshot({ path: path.join(work, file) });
   }
   const endState = await waitState(page, ['ended', 'failed'], 240000).catch(() => 'timeout');
@@ -252,12 +261,14 @@ async function realtimeTest(browser, base) {
   const frameMs = steps.length ? steps[steps.length >> 1] : 0;
   const last = clock.length ? clock[clock.length - 1][0] : 0;
   check(last >= demoEndMs, 'picture time reaches the end of the timeline', `${last} ms`);
+  check(gaps.some(([from]) => from - sources[0][0] >= holdAtMs / 1000),
+    `the page held up for ${holdMs} ms leaves a gap in the sound`);
   const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
   const rows = [];
   let ok = clock.length > 0 && sources.length > 0;
   for (const at of checkpointsMs) {
     const i = clock.findIndex((c) => c[0] >= at);
-    if (i < 0 || !ok) { ok = false; rows.push(`${at}: no frame`); continue; }
+    if (i < 0 || !sources.length) { ok = false; rows.push(`${at}: no frame`); continue; }
     const window10 = clock.slice(i, i + 10);
     const heard = median(window10.map((c) => c[0] - played(c[1])));
     const context = median(window10.map((c) => c[0] - played(c[2])));
