@@ -19,9 +19,10 @@ const againButton = document.getElementById('again');
 const demo = window.demo = {
   state: 'loading', error: null, readyAt: null, bytes: 0,
   frames: [],      // offline: [picture time ms, FNV-1a of the RGB bytes, the frame's own work ms]
-  clock: [],       // real time: [picture time ms, audio played ms, audio context ms] per frame
+  clock: [],       // real time, per frame: [picture time ms, audio clock heard s, audio clock s, page clock ms]
   audioStart: null, audioNext: 0, frameStart: 0,
-  gaps: [],        // real time: [sound time s, gap s] where the sound had to wait
+  sources: [],     // real time: [start s, length s] of every sound buffer on the audio clock
+  gaps: [],        // real time: [from s, to s] on the audio clock where the sound stood still
 };
 
 function say(text, error) {
@@ -58,16 +59,40 @@ async function download(url, progress) {
   return bytes;
 }
 
-// The first audio buffer's start on the audio clock, s: where the sound's time zero lies.
+// Every sound buffer's start and length on the audio clock, s, as Emscripten's SDL layer
+// schedules them one after the other. A buffer that starts later than the previous one ends (the
+// page was held up longer than the queued sound lasts) leaves a gap: the sound stands still.
 const startSource = AudioBufferSourceNode.prototype.start;
-// Later buffers must follow without a gap; a gap (the page was held up longer than the queued
-// sound lasts) shifts the sound behind the picture, and is counted.
+const gapMinS = 0.001;
 AudioBufferSourceNode.prototype.start = function (when, ...rest) {
+  const length = this.buffer ? this.buffer.duration : 0;
   if (demo.audioStart === null) demo.audioStart = when;
-  else if (when > demo.audioNext + 0.001) demo.gaps.push([demo.audioNext - demo.audioStart, when - demo.audioNext]);
-  demo.audioNext = when + (this.buffer ? this.buffer.duration : 0);
+  else if (when > demo.audioNext + gapMinS) demo.gaps.push([demo.audioNext, when]);
+  demo.sources.push([when, length]);
+  demo.audioNext = when + length;
   return startSource.call(this, when, ...rest);
 };
+
+// The audio clock of what is heard now, s: the output's last timestamp carried forward by the
+// page's clock, but never past the clock of what is being mixed.
+function heardTime(ctx, now) {
+  const out = ctx.getOutputTimestamp();
+  return Math.min(ctx.currentTime, out.contextTime + (now - out.performanceTime) / 1000);
+}
+
+// The program's clock in real time, ms: the audio clock as heard less the gaps in the sound so
+// far, i.e. the sound's played position (up to a constant). Picture time follows it; it never
+// runs back.
+let soundClockLast = -Infinity;
+function soundClock() {
+  const heard = heardTime(SDL.audioContext, performance.now());
+  let ms = heard;
+  for (const [from, to] of demo.gaps) {
+    if (heard > from) ms -= Math.min(heard, to) - from;
+  }
+  soundClockLast = Math.max(soundClockLast, ms * 1000);
+  return soundClockLast;
+}
 
 function fnv1a(data) {
   let h = 0x811c9dc5;
@@ -81,8 +106,7 @@ function fnv1a(data) {
 
 // How far the audio clock runs ahead of the sound being heard now, s.
 function heardLag(ctx) {
-  const out = ctx.getOutputTimestamp();
-  return Math.max(0, ctx.currentTime - (out.contextTime + (performance.now() - out.performanceTime) / 1000));
+  return Math.max(0, ctx.currentTime - heardTime(ctx, performance.now()));
 }
 
 function afterFrame() {
@@ -94,10 +118,7 @@ function afterFrame() {
   }
   const ctx = SDL.audioContext;
   if (demo.audioStart === null || !ctx) return;
-  // The audio clock at the frame's start, by the output's own timestamp (what is heard).
-  const out = ctx.getOutputTimestamp();
-  const heard = out.contextTime + (demo.frameStart - out.performanceTime) / 1000;
-  demo.clock.push([time, (heard - demo.audioStart) * 1000, (ctx.currentTime - demo.audioStart) * 1000]);
+  demo.clock.push([time, heardTime(ctx, demo.frameStart), ctx.currentTime, demo.frameStart]);
 }
 
 function ready() {
@@ -124,6 +145,7 @@ async function play() {
       await new Promise((r) => setTimeout(r, 20));
     demo.lag = heardLag(ctx) * 1000;
     SDL.audio.bufferingDelay = Math.max(0, SDL.audio.bufferDurationSecs - demo.lag / 1000);
+    Module.clock = soundClock;
   }
   document.body.classList.add('playing');
   Module._web_play();
@@ -168,6 +190,7 @@ async function start() {
     // up by a busy machine does not run out of sound.
     SDL_numSimultaneouslyQueuedBuffers: 20,
     screenIsReadOnly: true, // every frame writes the whole screen: no copy back on lock
+    clock: () => performance.now(), // the program's clock; in real time the sound's from Play on
     preRun: [() => {
       FS.mkdir('/data');
       for (const [name, bytes] of files) FS.writeFile('/data/' + name, bytes);

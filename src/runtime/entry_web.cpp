@@ -1,13 +1,16 @@
 // entry_web: the browser's entry. main runs the start-up once the page has put data/ in place
 // and returns; the page's Play button calls web_play, which starts the sound and plays one frame
 // per animation frame. A last argument "--offline" selects the offline mode: no sound, 40 ms a
-// frame as fast as the browser allows, frames left on the canvas for the page to read.
+// frame as fast as the browser allows, frames left on the canvas for the page to read. The
+// program's millisecond clock is the page's: in real time the played sound's position.
 
+#include <cstdint>
 #include <cstring>
 
 #include <emscripten.h>
 
 #include "runtime/main.h"
+#include "runtime/platform.h"
 
 static frameplayer player;
 static double frame_start = 0.0; // ms on the browser's clock
@@ -19,6 +22,18 @@ static void timed_walk(effectlistentry *list, int32_t time)
 {
     effectlist_run(list, time);
     frame_ms = emscripten_get_now() - frame_start;
+}
+
+// The page's clock, ms (Module.clock in page.js). In real time it is the sound's position as it is
+// heard, held still across a gap in the sound: the browser's SDL layer feeds the sound from the
+// page's thread, so a busy page can leave it waiting, and the browser's audio clock need not keep
+// pace with the wall clock. Picture time then follows the sound, not the wall clock.
+EM_JS(double, page_clock_ms, (), { return Module.clock(); });
+
+int32_t platform_ticks()
+{
+    // Wraps like the 32-bit tick counter of the other builds.
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(page_clock_ms())));
 }
 
 // One frame; after the last one, shut down and tell the page.

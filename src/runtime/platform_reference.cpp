@@ -1,7 +1,8 @@
 // platform_reference: the reference (Windows) behaviour — a millisecond time base, full-screen
 // default, little-endian samples, data from data/, 40 ms offline steps written as numbered PNM
 // frames. On POSIX systems the clock is the monotonic clock and the entry runs SDL_main
-// directly; on Windows both come from platform_windows.cpp.
+// directly; on Windows both come from platform_windows.cpp; in the browser entry_web.cpp has its
+// own entry and takes the clock from the page.
 
 #include "runtime/platform.h"
 
@@ -23,7 +24,7 @@ constexpr int32_t sound_bytes_per_10ms = 1764; // 176.4 bytes per millisecond at
 constexpr int32_t ms_per_10ms = 10;
 constexpr size_t frame_name_size = 16; // "%.4d.pnm" of any int32_t, and its terminator
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 int platform_main(int argc, char *argv[])
 {
     return SDL_main(argc, argv);

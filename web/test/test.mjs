@@ -1,8 +1,9 @@
 // test: the web page in headless Chromium (Debian's, through puppeteer-core).
 //  - offline mode: every frame's canvas equals the Linux offline program's frame of the same
 //    time, over the stretches of each scene that no rand() value reaches;
-//  - real time: Play starts the audio context, picture time follows the audio clock within one
-//    frame at several points, and the demo ends by itself and says so;
+//  - real time: Play starts the audio context, picture time follows the played sound within one
+//    frame at several points, also after the page was held up long enough to leave a gap in the
+//    sound, and the demo ends by itself and says so;
 //  - Escape ends the demo;
 //  - a missing picture and a broken soundtrack on the server show their "Couldn't" line.
 // Prints one line per check and a closing "N passed, N failed"; exits 1 on any failure.
@@ -25,8 +26,11 @@ const require = createRequire(path.join(work, 'package.json'));
 const puppeteer = require('puppeteer-core');
 
 const stepMs = 40;          // the offline program's frame step
+const costPasses = 3;       // offline plays; each frame's cost is its median over them
 const demoEndMs = 184375;   // the timeline's last row
 const checkpointsMs = [1000, 30000, 60000, 90000, 120000, 150000, 180000];
+const holdAtMs = 20000;     // picture time at which the real-time test holds the page up
+const holdMs = 2500;        // for longer than the 1.9 s of sound the page keeps queued
 
 // Picture-time stretches compared frame by frame, per scene [from, to] ms inclusive. Left out,
 // because a rand() value reaches the picture: scene 01 after its jitter starts, 03 after its
@@ -144,35 +148,47 @@ async function waitState(page, states, timeoutMs) {
 
 async function offlineTest(browser, base) {
   const native = nativeFrames(path.join(site, 'data'));
-  const page = await openPage(browser, base + 'index.html?offline');
-  await waitState(page, ['ready', 'failed'], 120000);
-  await page.click('#play');
-  await waitState(page, ['ended', 'failed'], 900000);
-  const frames = await page.evaluate(() => window.demo.frames);
-  await page.close();
+  // Played costPasses times, as the whole-demo benchmark plays it, for the cost figures; every
+  // pass's frames are compared (rand() is seeded from the clock, so the passes differ outside
+  // the stretches).
+  const passes = [];
+  let heapBytes = 0;
+  for (let pass = 0; pass < costPasses; pass++) {
+    const page = await openPage(browser, base + 'index.html?offline');
+    await waitState(page, ['ready', 'failed'], 120000);
+    await page.click('#play');
+    await waitState(page, ['ended', 'failed'], 900000);
+    passes.push(await page.evaluate(() => window.demo.frames));
+    heapBytes = await page.evaluate(() => Module.HEAPU8.length);
+    await page.close();
+  }
+  console.log(`program memory at the end: ${heapBytes} bytes`);
   const { hashes } = await native;
-  check(frames.length === hashes.size, 'offline mode plays as many frames as the Linux offline program',
-    `${frames.length} and ${hashes.size}`);
+  const counts = passes.map((p) => p.length);
+  check(counts.every((n) => n === hashes.size), 'offline mode plays as many frames as the Linux offline program',
+    `${counts.join(', ')} and ${hashes.size}`);
   const inStretch = (t) => stretches.some(([from, to]) => t >= from && t <= to);
   let compared = 0;
   const differing = [];
-  const allDiffering = [];
-  for (const [time, hash] of frames) {
-    const same = hashes.get(time) === hash;
-    if (!same) allDiffering.push(time);
-    if (!inStretch(time)) continue;
-    compared++;
-    if (!same) differing.push(time);
+  for (const frames of passes) {
+    for (const [time, hash] of frames) {
+      if (!inStretch(time)) continue;
+      compared++;
+      if (hashes.get(time) !== hash) differing.push(time);
+    }
   }
   check(compared > 0 && differing.length === 0, 'offline frames equal the Linux offline frames of the same time',
-    `${compared} frames compared in ${stretches.length} stretches, ${differing.length} differ` +
+    `${compared} frames compared in ${stretches.length} stretches over ${costPasses} passes, ${differing.length} differ` +
     (differing.length ? ` (first at ${differing[0]} ms)` : ''));
-  fs.writeFileSync(path.join(work, 'web-frames.json'), JSON.stringify(frames));
-  reportCost(frames);
+  if (!counts.every((n) => n === counts[0])) return;
+  // Each frame's cost: its median over the passes.
+  const costs = passes[0].map((f, i) => [f[0], f[1], passes.map((p) => p[i][2]).sort((a, b) => a - b)[costPasses >> 1]]);
+  fs.writeFileSync(path.join(work, 'web-frames.json'), JSON.stringify(costs));
+  reportCost(costs);
 }
 
 // Per timeline row, the web frames' median and worst cost: the frame's time, timeline walk and
-// effect walk, as the whole-demo benchmark times a frame.
+// effect walk, as the whole-demo benchmark times a frame (each frame its median over the passes).
 function reportCost(frames) {
   const source = fs.readFileSync(path.join(root, 'src', 'production', 'descriptor.cpp'), 'utf8');
   const rows = [...source.matchAll(/\{(\d+), part_(\d+)\}/g)].map((m) => [Number(m[1]), m[2]]);
@@ -199,10 +215,16 @@ async function realtimeTest(browser, base) {
   const running = await page.waitForFunction(() => window.SDL && SDL.audioContext && SDL.audioContext.state === 'running',
     { timeout: 10000 }).then(() => true, () => false);
   check(running, 'after Play the audio context is running');
-  const shots = [[12000, 'page-12s.png'], [60000, 'page-60s.png'], [150000, 'page-150s.png']];
-  for (const [at, file] of shots) {
-    await page.waitForFunction((t) => window.Module && Module._web_curtime() >= t, { timeout: 240000, polling: 50 }, at)
-      .catch(() => {});
+  const reach = (at) => page.waitForFunction((t) => window.Module && Module._web_curtime() >= t,
+    { timeout: 240000, polling: 50 }, at).catch(() => {});
+  await reach(12000);
+  await page.screenshot({ path: path.join(work, 'page-12s.png') });
+  // The page's thread held up longer than the queued sound lasts: the sound must stop and start
+  // again later, and the checkpoints after it show whether the picture waited for it.
+  await reach(holdAtMs);
+  await page.evaluate((ms) => { for (const end = performance.now() + ms; performance.now() < end;); }, holdMs);
+  for (const [at, file] of [[60000, 'page-60s.png'], [150000, 'page-150s.png']]) {
+    await reach(at);
     await page.screenshot({ path: path.join(work, file) });
   }
   const endState = await waitState(page, ['ended', 'failed'], 240000).catch(() => 'timeout');
@@ -210,31 +232,52 @@ async function realtimeTest(browser, base) {
   check(endState === 'ended' && text === 'The demo has ended.', 'the demo reaches its end by itself and says so',
     `${endState}: ${text}`);
   await page.screenshot({ path: path.join(work, 'page-ended.png') });
-  const clock = await page.evaluate(() => window.demo.clock);
-  const lag = await page.evaluate(() => window.demo.lag);
-  const gaps = await page.evaluate(() => window.demo.gaps);
-  console.log(`gaps in the sound: ${gaps.length ? gaps.map(([at, g]) => `${(g * 1000).toFixed(0)} ms at ${at.toFixed(1)} s`).join(', ') : 'none'}`);
+  const { clock, sources, gaps, lag } = await page.evaluate(() =>
+    ({ clock: demo.clock, sources: demo.sources, gaps: demo.gaps, lag: demo.lag }));
+  console.log(`gaps in the sound: ${gaps.length ? gaps.map(([from, to]) =>
+    `${((to - from) * 1000).toFixed(0)} ms at ${(from - sources[0][0]).toFixed(1)} s`).join(', ') : 'none'}`);
   console.log(`audio clock ahead of the heard sound at Play: ${lag.toFixed(1)} ms`);
   await page.close();
+
+  // The sound's played position, ms, at a time on the audio clock: taken from the buffers as
+  // they were scheduled, so that a gap between two of them counts as sound standing still.
+  const ends = [];
+  for (const [, length] of sources) ends.push((ends.length ? ends[ends.length - 1] : 0) + length);
+  const played = (t) => {
+    let lo = 0;
+    let hi = sources.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (sources[mid][0] <= t) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo === 0) return (t - sources[0][0]) * 1000;
+    const [start, length] = sources[lo - 1];
+    return (ends[lo - 1] - length + Math.min(t - start, length)) * 1000;
+  };
 
   // One frame: the median step of picture time between frames.
   const steps = clock.slice(1).map((c, i) => c[0] - clock[i][0]).sort((a, b) => a - b);
   const frameMs = steps.length ? steps[steps.length >> 1] : 0;
   const last = clock.length ? clock[clock.length - 1][0] : 0;
   check(last >= demoEndMs, 'picture time reaches the end of the timeline', `${last} ms`);
+  check(gaps.some(([from]) => from - sources[0][0] >= holdAtMs / 1000),
+    `the page held up for ${holdMs} ms leaves a gap in the sound`);
+  const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
   const rows = [];
-  let ok = clock.length > 0;
+  let ok = clock.length > 0 && sources.length > 0;
   for (const at of checkpointsMs) {
     const i = clock.findIndex((c) => c[0] >= at);
-    if (i < 0) { ok = false; rows.push(`${at}: no frame`); continue; }
+    if (i < 0 || !sources.length) { ok = false; rows.push(`${at}: no frame`); continue; }
     const window10 = clock.slice(i, i + 10);
-    const heard = window10.map((c) => c[0] - c[1]).sort((a, b) => a - b);
-    const context = window10.map((c) => c[0] - c[2]).sort((a, b) => a - b);
-    const median = heard[heard.length >> 1];
-    if (Math.abs(median) > frameMs) ok = false;
-    rows.push(`${at}: ${median.toFixed(1)} (context clock ${context[context.length >> 1].toFixed(1)})`);
+    const heard = median(window10.map((c) => c[0] - played(c[1])));
+    const context = median(window10.map((c) => c[0] - played(c[2])));
+    // How far the sound has fallen behind the page's wall clock since the first frame.
+    const slip = median(window10.map((c) => c[3] - clock[0][3] - (played(c[1]) - played(clock[0][1]))));
+    if (Math.abs(heard) > frameMs) ok = false;
+    rows.push(`${at}: ${heard.toFixed(1)} (mixed ${context.toFixed(1)}, sound behind the wall clock ${slip.toFixed(1)})`);
   }
-  check(ok, 'picture time follows the audio clock within one frame',
+  check(ok, 'picture time follows the played sound within one frame',
     `frame ${frameMs} ms; picture minus played time, ms, median of 10 frames at ${rows.join(', ')}`);
 }
 
