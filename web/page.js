@@ -86,11 +86,11 @@ function heardTime(ctx, now) {
 let soundClockLast = -Infinity;
 function soundClock() {
   const heard = heardTime(SDL.audioContext, performance.now());
-  let ms = heard;
+  let played = heard; // s
   for (const [from, to] of demo.gaps) {
-    if (heard > from) ms -= Math.min(heard, to) - from;
+    if (heard > from) played -= Math.min(heard, to) - from;
   }
-  soundClockLast = Math.max(soundClockLast, ms * 1000);
+  soundClockLast = Math.max(soundClockLast, played * 1000);
   return soundClockLast;
 }
 
