@@ -17,7 +17,6 @@
 
 constexpr int32_t bufsize = 16384;   // the runtime's device buffer, bytes
 constexpr int32_t max_streams = 4;
-constexpr int32_t full_volume = 256;
 
 static std::string soundtrack; // path of the encoded soundtrack, empty when encoding failed
 
@@ -48,7 +47,7 @@ static void BM_playmp3(benchmark::State &state)
     auto open_all = [&]() {
         closemp3();
         for (int32_t i = 0; i < streams; i++) {
-            volume[i] = full_volume;
+            volume[i] = mp3_full_volume;
             if (openmp3(soundtrack.c_str(), bufsize, 0) != 0)
                 return false;
         }

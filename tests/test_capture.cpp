@@ -35,7 +35,6 @@ constexpr int32_t step_ms = reference_offline_step_ms; // offline frame n shows 
 constexpr int32_t width = 400, height = 300;  // the demo's picture
 constexpr int32_t sample_rate = 44100;        // sample frames per second
 constexpr int32_t device_bytes = 16384;       // the audio device buffer the program opens
-constexpr int32_t full_volume = 256;
 constexpr int32_t max_lag = 2205;             // sound offsets searched: 50 ms either way
 constexpr size_t aac_frame_samples = 2048;    // one AAC frame: 1024 stereo sample frames
 constexpr double min_correlation = 0.9;       // AAC at its bit rate keeps the waveform this close
@@ -100,7 +99,7 @@ std::vector<int16_t> as_samples(const std::string &bytes)
 std::vector<int16_t> module_sound(const std::string &soundtrack, int32_t start_ms, int32_t end_ms)
 {
     int32_t time[1] = {0};
-    int32_t volume[1] = {full_volume};
+    int32_t volume[1] = {mp3_full_volume};
     mp3_userdata tables = {time, volume};
     std::vector<int16_t> all;
     if (openmp3(soundtrack.c_str(), device_bytes, 0) != 0)

@@ -53,6 +53,12 @@ void effectlist_free(effectlistentry *list)
     }
 }
 
+void effectlist_clear()
+{
+    effectlist_free(effectlist);
+    effectlist = nullptr;
+}
+
 void effectlist_run(effectlistentry *list, int32_t time)
 {
     for (effectlistentry *node = list; node; node = node->next) {

@@ -101,6 +101,8 @@ void effect_free(effect *e);
 effectlistentry *effectlistentry_new(effect *e, effectlistentry *next);
 // Frees every node of the list with its effect; callers reset their list pointer.
 void effectlist_free(effectlistentry *list);
+// Frees the current scene's chain, if any, and empties effectlist.
+void effectlist_clear();
 // Runs one frame of a list: for each effect from the head, params then run, both with time.
 void effectlist_run(effectlistentry *list, int32_t time);
 

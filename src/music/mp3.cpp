@@ -12,11 +12,8 @@
 
 constexpr int32_t decodespace = 0x8000;      // output space offered per decode request, bytes
 constexpr int32_t decodebufbuffers = 8;      // decode buffer size, in device buffers
-constexpr long outputrate = 44100;           // decoder output, frames per second
 constexpr int32_t bytesperframe = 4;         // one stereo frame of two 16-bit samples
-constexpr int32_t bytesper10ms = 1764;       // 176.4 bytes per millisecond, times 10
-constexpr int32_t bytespersecond = 176400;
-constexpr int32_t fullvolume = 256;          // volume that leaves a stream's level unchanged
+constexpr int32_t bytespersecond = mp3_bytes_per_10ms * 100;
 constexpr int32_t samplemin = -32768;
 constexpr int32_t samplemax = 32767;
 
@@ -50,7 +47,7 @@ static bool mpg123ready = false;
 // Playing time of b bytes, ms. 64-bit so that a long run of played bytes cannot overflow.
 static int32_t bytestoms(int64_t b)
 {
-    return static_cast<int32_t>((10 * b) / bytesper10ms);
+    return static_cast<int32_t>((10 * b) / mp3_bytes_per_10ms);
 }
 
 // Bytes played in t ms, rounded down to whole stereo frames.
@@ -78,7 +75,7 @@ static bool InitMP3(mp3decoder *state)
     bool ok = mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0) == MPG123_OK
         && mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) == MPG123_OK
         && mpg123_format_none(h) == MPG123_OK
-        && mpg123_format(h, outputrate, MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK
+        && mpg123_format(h, mp3_rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK
         && mpg123_open_feed(h) == MPG123_OK;
     if (!ok) {
         mpg123_delete(h);
@@ -192,7 +189,7 @@ int openmp3(const char *path, int32_t buffersize, int32_t startms)
     FILE *f = fopen(path, "rb");
     if (!f)
         return -1;
-    int64_t remaining = buffersize + (static_cast<int64_t>(bytesper10ms) * startms) / 10;
+    int64_t remaining = buffersize + (static_cast<int64_t>(mp3_bytes_per_10ms) * startms) / 10;
 
     // A table that grew for a refused file keeps its spare record; the next stream reuses it.
     size_t tablesize = sizeof(mp3stream) * static_cast<size_t>(numfiles + 1);
@@ -269,7 +266,7 @@ void playmp3(void *userdata, uint8_t *stream, int len)
         int16_t *dst = out + (len / 2 - n / 2);
         int32_t volume = tables->volume[i];
         for (int32_t j = 0; j < n / 2; j++) {
-            int32_t v = in[j] * volume / fullvolume; // truncates toward zero
+            int32_t v = in[j] * volume / mp3_full_volume; // truncates toward zero
             int32_t o = dst[j] + v;
             dst[j] = static_cast<int16_t>(o < samplemin ? samplemin : o > samplemax ? samplemax : o);
         }

@@ -3,10 +3,16 @@
 
 #include <cstdint>
 
+// The sound format of the decoder's output, the audio device and every time computed from
+// sound lengths: 44100 Hz, stereo, signed 16-bit.
+constexpr int32_t mp3_rate = 44100;          // sample frames per second
+constexpr int32_t mp3_bytes_per_10ms = 1764; // 176.4 bytes per millisecond
+constexpr int32_t mp3_full_volume = 256;     // a stream's volume that leaves its level unchanged
+
 // The callback's user data: the production's start-time and volume tables.
 struct mp3_userdata {
     int32_t *time;   // start of each stream on the music's time line, ms
-    int32_t *volume; // 256 = unchanged level, 0 = silent or ended
+    int32_t *volume; // mp3_full_volume = unchanged level, 0 = silent or ended
 };
 
 extern int32_t numfiles;       // streams opened; closemp3 sets it back to 0

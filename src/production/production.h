@@ -1,23 +1,15 @@
-// production: the demo's built-in descriptor (sizes here; names, soundtrack and picture lists,
-// timeline in descriptor.cpp), the tables made at start-up and their release (startup.cpp), and
-// the timeline's last function (quit.cpp). The production owns every picture.
+// production: the demo's built-in descriptor (names, soundtrack list and timeline in
+// descriptor.cpp; the picture list and sizes in pictures/pictures.h), the tables made at
+// start-up and their release (startup.cpp), and the timeline's last function (quit.cpp). The
+// production owns every picture.
 #pragma once
 
 #include <cstdint>
 
-#include "buffer/buffer.h"
 #include "production/loader.h"
-#include "production/pictures.h"
 #include "production/sizecheck.h"
+#include "pictures/pictures.h"
 
-constexpr int32_t renderwidth = 400;  // render buffer, pixels
-constexpr int32_t renderheight = 300;
-constexpr int32_t screenwidth = 400;  // video mode and screenbuffer, pixels
-constexpr int32_t screenheight = 300;
-
-// The screen as a buffer over the screen surface's pixels (not owned), screenwidth x
-// screenheight; the runtime points it at the screen before the first frame.
-extern buffer screenbuffer;
 // Non-zero ends the frame loop after the current frame: set by production_quit, and by the
 // runtime on the release of Escape or a quit event.
 extern int32_t quit;
@@ -26,7 +18,6 @@ extern const char *const production_name;
 extern const char *const production_window_title;
 extern const char *const production_mp3_filename[];
 extern const int32_t production_mp3_files;
-extern const char *const picture_filenames[]; // PIC_COUNT names and a null
 
 struct timelinerow {
     int32_t time;          // start time, ms
@@ -34,10 +25,8 @@ struct timelinerow {
 };
 extern const timelinerow timeline[];
 
-extern buffer **pictures;            // npictures entries: the pictures, then the render buffer
-extern int32_t npictures;
 extern int32_t *production_mp3_time;   // start of each soundtrack on the music's time line, ms
-extern int32_t *production_mp3_volume; // 256 = unchanged; the audio callback zeroes an ended stream
+extern int32_t *production_mp3_volume; // mp3_full_volume = unchanged; the audio callback zeroes an ended stream
 
 // What a failed start-up could not do; one of the three is set.
 struct startupfailure {
@@ -54,6 +43,3 @@ bool production_startup(loader_places places, startupfailure *failure);
 void production_shutdown();
 // The timeline's last function: frees the effect list and ends the frame loop.
 void production_quit();
-
-// The render buffer, the entry after the last picture.
-inline buffer *renderbuffer() { return pictures[npictures - 1]; }

@@ -7,9 +7,6 @@ int32_t quit = 0;
 
 void production_quit()
 {
-    if (effectlist) {
-        effectlist_free(effectlist);
-        effectlist = nullptr;
-    }
+    effectlist_clear();
     quit = 1;
 }

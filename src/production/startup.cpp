@@ -5,13 +5,11 @@
 #include <cstdlib>
 
 #include "effects/effect.h"
+#include "music/mp3.h"
 #include "production/production.h"
 
-buffer **pictures = nullptr;
-int32_t npictures = 0;
 int32_t *production_mp3_time = nullptr;
 int32_t *production_mp3_volume = nullptr;
-buffer screenbuffer = {nullptr, 0, 0};
 
 bool production_startup(loader_places places, startupfailure *failure)
 {
@@ -24,7 +22,7 @@ bool production_startup(loader_places places, startupfailure *failure)
         failure->outofmemory = true;
         return false;
     }
-    production_mp3_volume[0] = 256;
+    production_mp3_volume[0] = mp3_full_volume;
 
     int32_t count = 0;
     while (picture_filenames[count])
@@ -49,10 +47,7 @@ bool production_startup(loader_places places, startupfailure *failure)
 
 void production_shutdown()
 {
-    if (effectlist) {
-        effectlist_free(effectlist);
-        effectlist = nullptr;
-    }
+    effectlist_clear();
     for (int32_t i = 0; i < npictures; i++)
         buffer_free(pictures[i]);
     free(pictures);

@@ -18,7 +18,6 @@ int32_t timelinepos = 0;
 int32_t curframe = 0;
 int32_t savetodisk = 0;
 
-constexpr int audio_frequency = 44100;       // Hz
 constexpr int audio_channels = 2;
 constexpr int audio_samples = 4096;          // sample frames per device buffer
 
@@ -150,7 +149,7 @@ bool program_open(int argc, char *argv[])
     SDL_AudioSpec obtained;
     memset(&desired, 0, sizeof desired);
     memset(&obtained, 0, sizeof obtained);
-    desired.freq = audio_frequency;
+    desired.freq = mp3_rate;
     desired.format = platform_audioformat;
     desired.channels = audio_channels;
     desired.silence = 0;
@@ -177,7 +176,7 @@ bool program_open(int argc, char *argv[])
 #endif
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
-        exit(1);
+        fail();
     }
 
     if (!savetodisk) {
@@ -186,7 +185,7 @@ bool program_open(int argc, char *argv[])
         starttimehook = platform_timebase_audio;
         if (SDL_OpenAudio(&desired, &obtained) < 0) {
             fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
-            exit(1);
+            fail();
         }
         audio_open = true;
         // The browser's audio layer leaves the size unset: one buffer of 16-bit samples.

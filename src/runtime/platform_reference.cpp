@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "music/mp3.h"
 #include "runtime/main.h"
 
 std::atomic<int32_t> starttc{0};
@@ -20,7 +21,6 @@ const uint32_t platform_videoflags = SDL_FULLSCREEN;
 const uint16_t platform_audioformat = AUDIO_S16LSB;
 const int32_t platform_offline_step_ms = reference_offline_step_ms;
 
-constexpr int32_t sound_bytes_per_10ms = 1764; // 176.4 bytes per millisecond at 44100 Hz, stereo
 constexpr int32_t ms_per_10ms = 10;
 constexpr size_t frame_name_size = 16; // "%.4d.pnm" of any int32_t, and its terminator
 
@@ -50,7 +50,7 @@ unsigned platform_timebase_start()
 void platform_timebase_audio(int32_t len)
 {
     uint32_t base = static_cast<uint32_t>(platform_ticks()) +
-                    static_cast<uint32_t>((ms_per_10ms * len) / sound_bytes_per_10ms);
+                    static_cast<uint32_t>((ms_per_10ms * len) / mp3_bytes_per_10ms);
     starttc.store(static_cast<int32_t>(base), std::memory_order_relaxed);
 }
 

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "music/mp3.h"
+
 constexpr int64_t microseconds_per_second = 1000000;
 constexpr int64_t microseconds_per_ms = 1000;
 constexpr int64_t ms_per_second = 1000;
-constexpr int64_t sound_bytes_per_10ms = 1764; // 176.4 bytes per millisecond at 44100 Hz, stereo
 constexpr int64_t microseconds_per_10ms = 10000;
 
 struct timevalue {
@@ -18,7 +19,7 @@ struct timevalue {
 // The playing time of len bytes of sound, microseconds: (10000 × len) / 1764.
 inline int64_t timevalue_sound_us(int32_t len)
 {
-    return (microseconds_per_10ms * static_cast<int64_t>(len)) / sound_bytes_per_10ms;
+    return (microseconds_per_10ms * static_cast<int64_t>(len)) / mp3_bytes_per_10ms;
 }
 
 // now plus the playing time of len bytes, the microseconds carried into the seconds.

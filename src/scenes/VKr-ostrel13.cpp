@@ -1,7 +1,7 @@
 // VKr-ostrel13: industry photo scene, "energy" over factory2.jpg, 48000-52000 ms.
 // The chain and its animation are the shared template; this file holds the scene's values.
 
-#include "production/pictures.h"
+#include "pictures/pictures.h"
 #include "scenes/industry.h"
 #include "scenes/parts.h"
 

@@ -1,7 +1,7 @@
 // VKr-ostrel14: industry photo scene, "machinery" over crane1.jpg, 52000-56000 ms.
 // The chain and its animation are the shared template; this file holds the scene's values.
 
-#include "production/pictures.h"
+#include "pictures/pictures.h"
 #include "scenes/industry.h"
 #include "scenes/parts.h"
 

@@ -1,7 +1,7 @@
 // VKr-ostrel15: industry photo scene, "electricity" over factory3.jpg, 56000-60000 ms.
 // The chain and its animation are the shared template; this file holds the scene's values.
 
-#include "production/pictures.h"
+#include "pictures/pictures.h"
 #include "scenes/industry.h"
 #include "scenes/parts.h"
 

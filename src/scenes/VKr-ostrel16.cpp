@@ -1,7 +1,7 @@
 // VKr-ostrel16: industry photo scene, "technology" over traffic9.jpg, 60000-64000 ms.
 // The chain and its animation are the shared template; this file holds the scene's values.
 
-#include "production/pictures.h"
+#include "pictures/pictures.h"
 #include "scenes/industry.h"
 #include "scenes/parts.h"
 

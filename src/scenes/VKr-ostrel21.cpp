@@ -1,7 +1,7 @@
 // VKr-ostrel21: industry photo scene, "energy" over factory4.jpg, 80000-84000 ms.
 // The chain and its animation are the shared template; this file holds the scene's values.
 
-#include "production/pictures.h"
+#include "pictures/pictures.h"
 #include "scenes/industry.h"
 #include "scenes/parts.h"
 

@@ -1,7 +1,7 @@
 // VKr-ostrel22: industry photo scene, "machinery" over crane2.jpg, 84000-88000 ms.
 // The chain and its animation are the shared template; this file holds the scene's values.
 
-#include "production/pictures.h"
+#include "pictures/pictures.h"
 #include "scenes/industry.h"
 #include "scenes/parts.h"
 

@@ -1,7 +1,7 @@
 // VKr-ostrel23: industry photo scene, "electricity" over powerstation.jpg, 88000-92000 ms.
 // The chain and its animation are the shared template; this file holds the scene's values.
 
-#include "production/pictures.h"
+#include "pictures/pictures.h"
 #include "scenes/industry.h"
 #include "scenes/parts.h"
 

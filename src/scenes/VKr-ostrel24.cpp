@@ -1,7 +1,7 @@
 // VKr-ostrel24: industry photo scene, "technology" over traffic10.jpg, 92000-96000 ms.
 // The chain and its animation are the shared template; this file holds the scene's values.
 
-#include "production/pictures.h"
+#include "pictures/pictures.h"
 #include "scenes/industry.h"
 #include "scenes/parts.h"
 

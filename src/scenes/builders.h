@@ -7,17 +7,14 @@
 #include <cstdlib>
 
 #include "effects/effect.h"
-#include "production/production.h"
+#include "pictures/pictures.h"
 
 constexpr double scene_pi = 3.141592653589793;
 
 // Frees the previous scene's chain and empties the list.
 inline void scene_begin()
 {
-    if (effectlist) {
-        effectlist_free(effectlist);
-        effectlist = nullptr;
-    }
+    effectlist_clear();
 }
 
 // Creates an effect of a kind, puts it at the head of the list and returns its parameter record.

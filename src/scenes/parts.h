@@ -34,28 +34,23 @@ constexpr int32_t part_45_start = 176000;
 // The demo ends this long after scene 45 starts, ms.
 constexpr int32_t part_45_length = 8375;
 
-void part_01();
-void part_03();
-void part_05();
-void part_07();
-void part_09();
-void part_11();
-void part_13();
-void part_14();
-void part_15();
-void part_16();
-void part_17();
-void part_19();
-void part_21();
-void part_22();
-void part_23();
-void part_24();
-void part_25();
-void part_27();
-void part_29();
-void part_31();
-void part_33();
-void part_35();
-void part_37();
-void part_41();
-void part_45();
+// Every scene by number, in the timeline's order: X(NN) for each. The declarations below, the
+// timeline's rows and the table of scene names are all expanded from this one list.
+#define VKR_PARTS(X) \
+    X(01) X(03) X(05) X(07) X(09) X(11) X(13) X(14) X(15) X(16) X(17) X(19) X(21) X(22) \
+    X(23) X(24) X(25) X(27) X(29) X(31) X(33) X(35) X(37) X(41) X(45)
+
+#define VKR_PART_DECLARE(nn) void part_##nn();
+VKR_PARTS(VKR_PART_DECLARE)
+#undef VKR_PART_DECLARE
+
+// A scene function and the name it has in the source ("part_01"), for tools that report on the
+// timeline.
+struct partname {
+    void (*function)();
+    const char *name;
+};
+extern const partname partnames[];  // every scene, in the timeline's order, then a null row
+
+// The name of a scene function, or null when fn is none of them.
+const char *part_name(void (*fn)());

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t full_volume = 256; // the level production_startup gives the first soundtrack
 constexpr int64_t ms_per_second = 1000;
 
 struct file_closer {
@@ -40,7 +39,7 @@ bool sound_capture(const std::string &datadir, int32_t start_ms, int32_t end_ms,
     // full level. playmp3 zeroes a volume when its stream ends.
     std::vector<int32_t> time(static_cast<size_t>(production_mp3_files), 0);
     std::vector<int32_t> volume(static_cast<size_t>(production_mp3_files), 0);
-    volume[0] = full_volume;
+    volume[0] = mp3_full_volume;
     mp3_userdata tables = {time.data(), volume.data()};
 
     streams_guard guard;

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr int32_t sound_rate = 44100;         // sample frames per second
+#include "music/mp3.h"
+
+constexpr int32_t sound_rate = mp3_rate;      // sample frames per second
 constexpr int32_t sound_channels = 2;
 constexpr int32_t sound_frame_bytes = 4;      // one stereo frame of two 16-bit samples
 constexpr int32_t sound_device_bytes = 16384; // the device buffer the program opens, bytes
