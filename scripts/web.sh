@@ -5,8 +5,8 @@
 #        scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1 [port, 8019]
 #        scripts/web.sh --test     build, then run the headless Chromium tests (web/test/)
 # libpng, libjpeg-turbo, zlib and mpg123 are Debian's sources, built with emcc once and cached
-# in ${XDG_CACHE_HOME:-~/.cache}/vkr-ostrel/; SDL 1.2 is Emscripten's own. The data kit and the
-# native offline program that the tests compare with come from the Linux build in build/.
+# in ${XDG_CACHE_HOME:-~/.cache}/vkr-ostrel/; SDL 1.2 is Emscripten's own. The data kit, and the
+# native offline program and facts tool the tests use, come from the Linux build in build/.
 # As root it installs what is missing with apt-get; otherwise through sudo; without sudo it
 # names the packages and stops with status 1.
 set -euo pipefail
@@ -118,7 +118,7 @@ fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVKR_PLATFORM=reference -DVKR_SANITIZE=OFF \
   -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF -DVKR_TEST_KIT= -DVKR_REFERENCE_OFFLINE= >/dev/null
-cmake --build build -j"$jobs" --target VKr-ostrel-offline VKr-ostrel-datakit >/dev/null
+cmake --build build -j"$jobs" --target VKr-ostrel-offline VKr-ostrel-datakit VKr-ostrel-facts >/dev/null
 
 # --- The program for the browser ---------------------------------------------------------------
 
