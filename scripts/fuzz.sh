@@ -18,9 +18,7 @@ memory_limit_mb=2560  # resident memory, MB
 malloc_limit_mb=256   # one allocation, MB: a picture at the fuzz build's side limit needs 64 MiB
 
 # A folder configured from another source tree (fuzz/ alone) is configured anew; its corpus stays.
-if ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$build/CMakeCache.txt" 2>/dev/null; then
-  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
-fi
+grep -qsx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$build/CMakeCache.txt" || rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 
