@@ -198,7 +198,7 @@ main() {
 
   # A build directory configured for another prefix would keep that prefix's paths.
   if [ -f "$out/build/CMakeCache.txt" ] &&
-    ! grep -qx "VKR_MINGW_PREFIX:[A-Z]*=$prefix" "$out/build/CMakeCache.txt"; then
+    ! grep -qx "VKR_MINGW_PREFIX:UNINITIALIZED=$prefix" "$out/build/CMakeCache.txt"; then
     rm -rf "$out/build"
   fi
   VKR_MINGW_PREFIX="$prefix" cmake --preset windows >/dev/null
