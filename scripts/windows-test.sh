@@ -10,7 +10,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 archive="$(realpath "$1")"
 cd "$root"
 
-jobs=2
 title="zU VeLKoR: Ostrel"
 disk_delay_ms=50                         # disk audio's pace per 92.9 ms buffer: ahead of time
 screen_size=1024x768                     # Xvfb's one display mode, which has no 400x300
@@ -28,9 +27,8 @@ check() { # check NAME CONDITION-COMMAND... : passes when the command succeeds
 
 # --- Set-up: the Linux reference, the unpacked archive, Wine and a display ----------------------
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF \
-  -DVKR_SANITIZE=OFF -DVKR_PLATFORM=reference -DVKR_TEST_KIT= -DVKR_REFERENCE_OFFLINE= >/dev/null || exit 1
-cmake --build build -j"$jobs" --target VKr-ostrel VKr-ostrel-offline VKr-ostrel-datakit \
+cmake --preset release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF >/dev/null || exit 1
+cmake --build --preset release -j"$(nproc)" --target VKr-ostrel VKr-ostrel-offline VKr-ostrel-datakit \
   VKr-ostrel-facts vkr_soundcompare >/dev/null || exit 1
 linux_program="$root/build/VKr-ostrel"
 linux_offline="$root/build/VKr-ostrel-offline"
