@@ -2,7 +2,8 @@
 # fresh-machine: runs commands as a newcomer would, as root in a fresh Debian 12 root (debootstrap,
 # variant minbase) that holds nothing but a clone of this checkout's HEAD. Each command runs in
 # the clone, in order, and its time is printed; the first failure ends the run with its status.
-# Usage: scripts/fresh-machine.sh 'command' ['command' ...]
+# Usage: scripts/fresh-machine.sh [--bring FOLDER] 'command' ['command' ...]
+#   --bring FOLDER   copies FOLDER into the root as /root/bring (packages to install, say)
 #   e.g. scripts/fresh-machine.sh 'SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy scripts/play.sh' scripts/test.sh
 # The minbase root is made once from the Debian archive this machine's apt uses and kept in
 # $VKR_FRESH_CACHE (default /var/cache/vkr-ostrel); every run works in a new copy of it, which
@@ -18,8 +19,13 @@ debs="$cache/fresh-machine-debs"
 checkout="$PWD"
 clone_in_root=/root/VKr-ostrel
 
+bring=""
+if [ "${1:-}" = --bring ] && [ $# -ge 2 ]; then
+  bring="$(realpath "$2")"
+  shift 2
+fi
 if [ $# -eq 0 ]; then
-  echo "Usage: scripts/fresh-machine.sh 'command' ['command' ...]" >&2
+  echo "Usage: scripts/fresh-machine.sh [--bring FOLDER] 'command' ['command' ...]" >&2
   exit 2
 fi
 if [ "$(id -u)" -ne 0 ]; then
@@ -104,6 +110,7 @@ done
 mkdir -p "$debs/partial"
 bind "$debs" /var/cache/apt/archives
 git clone --quiet "$checkout" "$root$clone_in_root"
+[ -n "$bring" ] && cp -a "$bring" "$root/root/bring"
 echo "fresh-machine: new root with a clone of $(git -C "$checkout" rev-parse --short HEAD) in $(seconds_since "$started") s" >&2
 
 for command in "$@"; do
