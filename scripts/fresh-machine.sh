@@ -2,8 +2,10 @@
 # fresh-machine: runs commands as a newcomer would, as root in a fresh Debian 12 root (debootstrap,
 # variant minbase) that holds nothing but a clone of this checkout's HEAD. Each command runs in
 # the clone, in order, and its time is printed; the first failure ends the run with its status.
-# Usage: scripts/fresh-machine.sh [--bring FOLDER] 'command' ['command' ...]
+# Usage: scripts/fresh-machine.sh [--bring FOLDER] [--keep FOLDER] 'command' ['command' ...]
 #   --bring FOLDER   copies FOLDER into the root as /root/bring (packages to install, say)
+#   --keep FOLDER    after the last command, copies the clone's FOLDER (what the commands made,
+#                    say build-deb) into this checkout's FOLDER, replacing it
 #   e.g. scripts/fresh-machine.sh 'SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy scripts/play.sh' scripts/test.sh
 # The minbase root is made once from the Debian archive this machine's apt uses and kept in
 # $VKR_FRESH_CACHE (default /var/cache/vkr-ostrel); every run works in a new copy of it, which
@@ -20,12 +22,17 @@ checkout="$PWD"
 clone_in_root=/root/VKr-ostrel
 
 bring=""
-if [ "${1:-}" = --bring ] && [ $# -ge 2 ]; then
-  bring="$(realpath "$2")"
+keep=""
+while [ $# -ge 2 ]; do
+  case "$1" in
+    --bring) bring="$(realpath "$2")" ;;
+    --keep) keep="$2" ;;
+    *) break ;;
+  esac
   shift 2
-fi
-if [ $# -eq 0 ]; then
-  echo "Usage: scripts/fresh-machine.sh [--bring FOLDER] 'command' ['command' ...]" >&2
+done
+if [ $# -eq 0 ] || [[ "$keep" == */* ]] || [[ "$keep" == .* ]]; then
+  echo "Usage: scripts/fresh-machine.sh [--bring FOLDER] [--keep FOLDER] 'command' ['command' ...]" >&2
   exit 2
 fi
 if [ "$(id -u)" -ne 0 ]; then
@@ -128,3 +135,7 @@ for command in "$@"; do
     exit "$status"
   fi
 done
+if [ -n "$keep" ]; then
+  rm -rf "${checkout:?}/$keep"
+  cp -a "$root$clone_in_root/$keep" "$checkout/$keep"
+fi
