@@ -17,8 +17,10 @@ input_timeout=10      # seconds one input may take before it counts as a hang
 memory_limit_mb=2560  # resident memory, MB
 malloc_limit_mb=256   # one allocation, MB: a picture at the fuzz build's side limit needs 64 MiB
 
-CC=clang CXX=clang++ cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# A folder configured from another source tree (fuzz/ alone) is configured anew; its corpus stays.
+grep -qsx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$build/CMakeCache.txt" || rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 rm -rf "$build/seeds"
 "$build/fuzz_seeds" "$build/seeds"

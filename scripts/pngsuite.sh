@@ -13,7 +13,8 @@ if [ $# -ne 1 ]; then
 fi
 mkdir -p "$1"
 cache="$(cd "$1" && pwd)"
-version="$(dpkg-query -W -f='${source:Version}' libpng16-16)"
+# The machine's own architecture: foreign ones may have their copies installed too.
+version="$(dpkg-query -W -f='${source:Version}' "libpng16-16:$(dpkg --print-architecture)")"
 upstream="${version#*:}"
 upstream="${upstream%-*}"
 tree="$cache/libpng1.6-$upstream"

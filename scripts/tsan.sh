@@ -12,12 +12,9 @@ build="$root/build-tsan"
 tsan_report_status=66   # the exit status ThreadSanitizer gives a run that reported
 demo_limit=400          # seconds: the demo's 184 plus a slow start under the sanitizer
 
-# The effects' per-machine clones are chosen by resolvers that run before the sanitizer's
-# runtime is ready and crash under its instrumentation: this build has one plain version each.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer -DPIXEL_VECTOR_CLONES=" -DCMAKE_C_FLAGS="-fsanitize=thread" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target VKr-ostrel VKr-ostrel-datakit
+# The programs under ThreadSanitizer, one plain version of each effect (CMakePresets.json).
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$(nproc)"
 
 run="$(mktemp -d)"
 trap 'rm -rf "$run"' EXIT

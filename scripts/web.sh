@@ -5,8 +5,8 @@
 #        scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1 [port, 8019]
 #        scripts/web.sh --test     build, then run the headless Chromium tests (web/test/)
 # libpng, libjpeg-turbo, zlib and mpg123 are Debian's sources, built with emcc once and cached
-# in ${XDG_CACHE_HOME:-~/.cache}/vkr-ostrel/; SDL 1.2 is Emscripten's own. The data kit and the
-# native offline program that the tests compare with come from the Linux build in build/.
+# in ${XDG_CACHE_HOME:-~/.cache}/vkr-ostrel/; SDL 1.2 is Emscripten's own. The data kit, and the
+# native offline program and facts tool the tests use, come from the Linux build in build/.
 # As root it installs what is missing with apt-get; otherwise through sudo; without sudo it
 # names the packages and stops with status 1.
 set -euo pipefail
@@ -22,9 +22,8 @@ case $mode in
     ;;
 esac
 
-jobs=2
-web=$root/build-web
-site=$web/site
+jobs=$(nproc)
+site=$root/build-web/site
 # Node modules of Debian's emcc live here; a node that is not Debian's does not look there.
 export NODE_PATH=/usr/share/nodejs
 
@@ -116,14 +115,13 @@ fi
 
 # --- Linux build: the data kit and the offline program -----------------------------------------
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVKR_PLATFORM=reference -DVKR_SANITIZE=OFF \
-  -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF -DVKR_TEST_KIT= -DVKR_REFERENCE_OFFLINE= >/dev/null
-cmake --build build -j"$jobs" --target VKr-ostrel-offline VKr-ostrel-datakit >/dev/null
+cmake --preset release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF >/dev/null
+cmake --build --preset release -j"$jobs" --target VKr-ostrel-offline VKr-ostrel-datakit VKr-ostrel-facts >/dev/null
 
 # --- The program for the browser ---------------------------------------------------------------
 
-mkdir -p "$site"
-make -s -C "$web" -f "$root/web/Makefile" -j"$jobs" ROOT="$root" LIBS="$libs" SITE="$site"
+VKR_WEB_PREFIX=$libs cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
 
 # The data kit beside the program, and the list the page fetches it by.
 (cd "$site" && "$root/scripts/datakit.sh" "$root/build/tools/datakit/VKr-ostrel-datakit")

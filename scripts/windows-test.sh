@@ -10,7 +10,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 archive="$(realpath "$1")"
 cd "$root"
 
-jobs=2
 title="zU VeLKoR: Ostrel"
 disk_delay_ms=50                         # disk audio's pace per 92.9 ms buffer: ahead of time
 screen_size=1024x768                     # Xvfb's one display mode, which has no 400x300
@@ -28,11 +27,16 @@ check() { # check NAME CONDITION-COMMAND... : passes when the command succeeds
 
 # --- Set-up: the Linux reference, the unpacked archive, Wine and a display ----------------------
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF \
-  -DVKR_SANITIZE=OFF -DVKR_PLATFORM=reference -DVKR_TEST_KIT= -DVKR_REFERENCE_OFFLINE= >/dev/null || exit 1
-cmake --build build -j"$jobs" --target VKr-ostrel VKr-ostrel-offline VKr-ostrel-datakit >/dev/null || exit 1
+cmake --preset release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF >/dev/null || exit 1
+cmake --build --preset release -j"$(nproc)" --target VKr-ostrel VKr-ostrel-offline VKr-ostrel-datakit \
+  VKr-ostrel-facts vkr_soundcompare >/dev/null || exit 1
 linux_program="$root/build/VKr-ostrel"
 linux_offline="$root/build/VKr-ostrel-offline"
+facts="$root/build/tools/facts/VKr-ostrel-facts"
+soundcompare="$root/build/tests/programs/vkr_soundcompare"
+# The rand-free frames of the whole demo when this check was written (4610 frames, three random
+# sequences): a smaller set means the facts or the demo's draws changed, and less is compared.
+randomfree_floor=2266
 
 rm -rf "$work"
 mkdir -p "$work/release"
@@ -64,92 +68,6 @@ run_folder() {
   [ -n "${2:-}" ] && ln -s "$2" "$folder/data"
   echo "$folder"
 }
-
-# --- Helpers built here -------------------------------------------------------------------------
-
-# A preload for the Linux program that counts the rand() draws made before each frame file is
-# opened, into VKR_RAND_LOG (one line per frame: its number and the draws since the last
-# frame), and with VKR_RAND_SEED replaces rand() by a sequence of its own, the seed ignored.
-cat > "$work/randshim.c" <<'EOF'
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-static unsigned state;
-static int own = -1;
-static long draws;
-static FILE *log_file;
-static void start(void)
-{
-    if (own >= 0) return;
-    const char *s = getenv("VKR_RAND_SEED");
-    own = s != NULL;
-    state = s ? (unsigned)atoi(s) : 0u;
-}
-void srand(unsigned seed)
-{
-    start();
-    if (!own) ((void (*)(unsigned))dlsym(RTLD_NEXT, "srand"))(seed);
-}
-int rand(void)
-{
-    start();
-    draws++;
-    if (!own) return ((int (*)(void))dlsym(RTLD_NEXT, "rand"))();
-    state = state * 1103515245u + 12345u;
-    return (int)((state >> 16) & 0x7fff);
-}
-FILE *fopen(const char *path, const char *mode)
-{
-    FILE *(*real)(const char *, const char *) = dlsym(RTLD_NEXT, "fopen");
-    size_t n = strlen(path);
-    if (n > 4 && strcmp(path + n - 4, ".pnm") == 0 && mode[0] == 'w') {
-        if (!log_file && getenv("VKR_RAND_LOG")) log_file = real(getenv("VKR_RAND_LOG"), "w");
-        if (log_file) fprintf(log_file, "%d %ld\n", atoi(path), draws);
-        draws = 0;
-    }
-    return real(path, mode);
-}
-EOF
-gcc -O2 -shared -fPIC -o "$work/randshim.so" "$work/randshim.c" -ldl || exit 1
-
-# Compares two raw 16-bit sound streams from the first non-zero sample of each, over the
-# shorter one's length; that stretch must reach past the last non-zero sample of both, so the
-# whole soundtrack is compared. Prints the count of samples compared.
-cat > "$work/soundcompare.c" <<'EOF'
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-static short *load(const char *path, long *count)
-{
-    FILE *f = fopen(path, "rb");
-    if (!f) return NULL;
-    fseek(f, 0, SEEK_END);
-    long bytes = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    short *s = malloc(bytes + 2);
-    *count = (long)fread(s, 2, bytes / 2, f);
-    fclose(f);
-    return s;
-}
-int main(int argc, char **argv)
-{
-    long n[2], first[2], last[2];
-    short *s[2];
-    for (int i = 0; i < 2; i++) {
-        if (argc < 3 || !(s[i] = load(argv[1 + i], &n[i]))) return 2;
-        for (first[i] = 0; first[i] < n[i] && s[i][first[i]] == 0; first[i]++) {}
-        for (last[i] = n[i] - 1; last[i] >= 0 && s[i][last[i]] == 0; last[i]--) {}
-        if (first[i] == n[i]) { printf("0\n"); return 1; }
-    }
-    long len = n[0] - first[0] < n[1] - first[1] ? n[0] - first[0] : n[1] - first[1];
-    printf("%ld\n", len);
-    if (last[0] - first[0] >= len || last[1] - first[1] >= len) return 1;
-    return memcmp(s[0] + first[0], s[1] + first[1], (size_t)len * 2) != 0;
-}
-EOF
-gcc -O2 -o "$work/soundcompare" "$work/soundcompare.c" || exit 1
 
 # Runs an offline program in a folder of its own and lists the SHA-1 of each frame, in order,
 # into $2, and the output files left in the folder into $2.left; the frames are deleted once
@@ -192,52 +110,53 @@ fi
 
 # --- Offline frames, while the real-time programs play -------------------------------------------
 
-# The Linux runs use SDL's dummy video driver: on X, sdl12-compat waits for the display's
-# refresh at each flip.
+# The Linux run uses SDL's dummy video driver: on X, sdl12-compat waits for the display's
+# refresh at each flip. The facts tool plays the demo in memory with its own random sequences to
+# find the frames that no rand() value reaches (the C libraries' random sequences differ).
 start=$SECONDS
-linux_shim=(env SDL_VIDEODRIVER=dummy LD_PRELOAD="$work/randshim.so")
-offline_hashes linux-offline "$work/linux.sha1" "${linux_shim[@]}" VKR_RAND_LOG="$work/rand-draws.txt" "$linux_offline"
+offline_hashes linux-offline "$work/linux.sha1" env SDL_VIDEODRIVER=dummy "$linux_offline"
 linux_status=$?
-offline_hashes shim1-offline "$work/shim1.sha1" "${linux_shim[@]}" VKR_RAND_SEED=1 "$linux_offline"
-offline_hashes shim2-offline "$work/shim2.sha1" "${linux_shim[@]}" VKR_RAND_SEED=2 "$linux_offline"
 linux_seconds=$((SECONDS - start))
+start=$SECONDS
+"$facts" randomfree "$data" > "$work/randomfree.txt"
+facts_status=$?
+facts_seconds=$((SECONDS - start))
 start=$SECONDS
 offline_hashes wine-offline "$work/wine.sha1" wine "$release/VKr-ostrel-offline.exe"
 wine_status=$?
 wine_seconds=$((SECONDS - start))
 
+# The facts' summary: "summary frames TOTAL randomfree FREE sequences N".
+read -r facts_frames randomfree sequences < <(awk '$1 == "summary" { print $3, $5, $7 }' "$work/randomfree.txt")
+facts_frames=${facts_frames:-0}
+randomfree=${randomfree:-0}
+sequences=${sequences:-0}
 frames=$(wc -l < "$work/linux.sha1")
-check "Linux offline program: status 0, 4610 frames" test "$linux_status" -eq 0 -a "$frames" -eq 4610
+check "Linux offline program: status 0, $frames frames (the facts give $facts_frames)" \
+  test "$linux_status" -eq 0 -a "$frames" -eq "$facts_frames" -a "$facts_frames" -gt 0
 check "Windows offline program: status 0, as many frames as Linux ($(wc -l < "$work/wine.sha1"))" \
   test "$wine_status" -eq 0 -a "$(wc -l < "$work/wine.sha1")" -eq "$frames"
 check "after the offline run neither stdout.txt nor stderr.txt remains" test ! -s "$work/wine.sha1.left"
 
-# Frame n (from 0) shows 40 (n + 1) ms. A frame is left out as depending on rand() when it
-# comes after a frame of its own scene (a timeline row) that drew random numbers, or when three
-# different random sequences do not give the same picture (what a scene draws at random can
-# stay on the screen into the next).
-grep -oE '^[[:space:]]*\{[0-9]+, part_' src/production/descriptor.cpp | tr -dc '0-9\n' > "$work/scene-starts.txt"
-paste -d' ' "$work/linux.sha1" "$work/shim1.sha1" "$work/shim2.sha1" "$work/wine.sha1" "$work/rand-draws.txt" |
-  awk -v starts="$work/scene-starts.txt" -v out="$work/rand-frames.txt" -v counts="$work/frame-counts.txt" '
-    BEGIN { while ((getline t < starts) > 0) scene_start[++scenes] = t }
-    { n = NR - 1; time = 40 * (n + 1);
-      scene = 0; for (i = 1; i <= scenes; i++) if (time >= scene_start[i]) scene = i;
-      if ($6 > 0) drawn[scene] = 1;
-      if (drawn[scene] || $1 != $2 || $2 != $3) { print n > out; next }
-      compared++
-      if ($1 != $4) { differ++; if (differ <= 10) print "  differs: frame " n " (" time " ms)" } }
-    END { print compared + 0, differ + 0 > counts }'
-touch "$work/rand-frames.txt"
-read -r compared differ < "$work/frame-counts.txt"
-rand_frames=$(wc -l < "$work/rand-frames.txt")
-# The frames left out, as runs of picture time.
-rand_ranges=$(awk 'NR == 1 { a = b = $1; next } $1 == b + 1 { b = $1; next }
-                   { printf "%d-%d ms, ", 40 * (a + 1), 40 * (b + 1); a = b = $1 }
-                   END { if (NR) printf "%d-%d ms", 40 * (a + 1), 40 * (b + 1) }' "$work/rand-frames.txt")
-echo "  offline: Linux runs ${linux_seconds} s (three), Wine run ${wine_seconds} s"
-echo "  frames compared: $compared; left out as depending on rand(): $rand_frames ($rand_ranges)"
-check "offline frames byte-identical to Linux's ($compared compared, $differ differ)" \
-  test "$compared" -gt 0 -a "$differ" -eq 0
+# Frame n (from 0) shows 40 (n + 1) ms. Exactly the facts' rand-free frames are compared: frame
+# lines "frame N TIME_MS ROW DRAWS FREE".
+awk -v linux="$work/linux.sha1" -v wine="$work/wine.sha1" -v counts="$work/frame-counts.txt" '
+  BEGIN { while ((getline h < linux) > 0) l[n++] = h
+          n = 0; while ((getline h < wine) > 0) w[n++] = h }
+  $1 == "frame" && $6 == 1 {
+    listed++
+    if (!($2 in l) || !($2 in w)) next
+    compared++
+    if (l[$2] != w[$2]) { differ++; if (differ <= 10) print "  differs: frame " $2 " (" $3 " ms)" } }
+  END { print listed + 0, compared + 0, differ + 0 > counts }' "$work/randomfree.txt"
+read -r listed compared differ < "$work/frame-counts.txt"
+free_ranges=$(awk '$1 == "free" { printf "%s%d-%d ms", sep, $4, $5; sep = ", " }' "$work/randomfree.txt")
+echo "  offline: Linux run ${linux_seconds} s, facts ${facts_seconds} s ($sequences random sequences), Wine run ${wine_seconds} s"
+echo "  rand-free frames: $randomfree of $facts_frames ($free_ranges)"
+check "facts: status $facts_status, $randomfree rand-free frames listed ($listed), at least $randomfree_floor" \
+  test "$facts_status" -eq 0 -a "$listed" -eq "$randomfree" -a "$randomfree" -ge "$randomfree_floor"
+check "offline frames byte-identical to Linux's in every rand-free frame ($compared of $randomfree compared, $differ differ)" \
+  test "$compared" -eq "$randomfree" -a "$randomfree" -gt 0 -a "$differ" -eq 0
 
 # --- Real-time programs: their end, their sound ----------------------------------------------------
 
@@ -250,7 +169,7 @@ others=$(tr -d '\r' < "$wine_run/stderr.txt" 2>/dev/null |
   grep -v -e '^WARNING: You are using the SDL disk writer audio driver!$' -e '^ Writing to file \[sound.raw\]\.$')
 check "after the real-time run: no stdout.txt, stderr.txt holds only SDL's disk audio notice" \
   test ! -e "$wine_run/stdout.txt" -a -z "$others" -a ! -e "$release/stdout.txt" -a ! -e "$release/stderr.txt"
-samples=$("$work/soundcompare" "$linux_run/sound.raw" "$wine_run/sound.raw")
+samples=$("$soundcompare" "$linux_run/sound.raw" "$wine_run/sound.raw")
 check "sound equal to Linux's sample for sample from the first non-silent one (${samples:-0} samples)" test $? -eq 0
 rm -f "$linux_run/sound.raw" "$wine_run/sound.raw"
 

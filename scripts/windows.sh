@@ -16,7 +16,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 triplet=x86_64-w64-mingw32
-jobs=2
+jobs="$(nproc)"
 # Bump when the way the libraries are built changes, so old prefixes are not reused.
 recipe=1
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vkr-ostrel"
@@ -191,9 +191,8 @@ main() {
   fi
 
   # The data kit is made by the native generator; it is the same on every platform.
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF \
-    -DVKR_SANITIZE=OFF -DVKR_PLATFORM=reference -DVKR_TEST_KIT= -DVKR_REFERENCE_OFFLINE= >/dev/null
-  cmake --build build -j"$jobs" --target VKr-ostrel-datakit >/dev/null
+  cmake --preset release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF >/dev/null
+  cmake --build --preset release -j"$jobs" --target VKr-ostrel-datakit >/dev/null
   mkdir -p "$out/kit"
   (cd "$out/kit" && "$root/scripts/datakit.sh" "$root/build/tools/datakit/VKr-ostrel-datakit")
 
@@ -202,9 +201,8 @@ main() {
     ! grep -qx "VKR_MINGW_PREFIX:UNINITIALIZED=$prefix" "$out/build/CMakeCache.txt"; then
     rm -rf "$out/build"
   fi
-  cmake -S . -B "$out/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVKR_MINGW_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DVKR_TESTS=OFF -DVKR_BENCHMARKS=OFF >/dev/null
-  cmake --build "$out/build" -j"$jobs" --target VKr-ostrel VKr-ostrel-offline
+  VKR_MINGW_PREFIX="$prefix" cmake --preset windows >/dev/null
+  cmake --build --preset windows -j"$jobs"
 
   local stage="$out/package"
   rm -rf "$stage" "$archive"

@@ -31,21 +31,17 @@ using namespace std::chrono_literals;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer's shadow memory and quarantine make resident memory meaningless, and its
-// checks slow the start-up down.
+// AddressSanitizer's shadow memory and quarantine make resident memory meaningless.
 constexpr bool measure_memory = false;
-constexpr double failure_seconds = 10.0;
 #else
 constexpr bool measure_memory = true;
-// From start to the "Couldn't" line: well under half a second on an idle machine, more when
-// the test runs share the cores; a hang or a slow path is still caught.
-constexpr double failure_seconds = 3.0;
 #endif
 // Peak resident memory of a run with the whole kit loaded, beyond the pixels of a replaced
 // picture that loads: the kit's pictures take 62.5 MB.
 constexpr long memory_limit_kb = 256 << 10;
-// Extra time a run may take per KiB of pixels a replaced picture decodes into: 256 MiB a second.
-constexpr double seconds_per_loaded_kb = 1.0 / (256 << 10);
+// A run that has not ended by then hangs. How fast a failure is reported is a benchmark's
+// question (bench_startup times a start-up that fails), not a test's: on a loaded machine it
+// varies tenfold.
 constexpr auto run_limit = 30s;
 
 constexpr int32_t bytes_per_frame = 4;       // 16-bit stereo on the device
@@ -285,7 +281,6 @@ TEST(BadInput, BrokenFilesEndWithOneLineInBoundedMemory)
                                        run_limit);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_LT(r.seconds, failure_seconds + c.loaded_kb * seconds_per_loaded_kb);
         size_t at = r.err.rfind("Couldn't");
         ASSERT_NE(at, std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("Couldn't"), at) << r.err;
@@ -326,7 +321,6 @@ TEST(BadInput, LibpngCrashersAreRefusedOrLoadedInBoundedMemory)
         process_result r = run_process(program(false), dir.path, {"SDL_VIDEODRIVER=dummy"}, run_limit);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_LT(r.seconds, failure_seconds);
         if (measure_memory) {
             EXPECT_LT(r.peak_rss_kb, memory_limit_kb);
         }

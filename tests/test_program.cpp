@@ -87,7 +87,6 @@ TEST(Program, StartupFailuresPrintOneLineAndExitOne)
         process_result r = run_process({c.realtime ? VKR_DEMO : VKR_OFFLINE}, dir.path, c.env, 10s);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 1);
-        EXPECT_LT(r.seconds, 5.0);
         // Exactly one "Couldn't" line, the last one (a decoder may explain itself before it).
         size_t at = r.err.rfind("Couldn't");
         ASSERT_NE(at, std::string::npos) << r.err;

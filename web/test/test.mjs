@@ -1,6 +1,6 @@
 // test: the web page in headless Chromium (Debian's, through puppeteer-core).
 //  - offline mode: every frame's canvas equals the Linux offline program's frame of the same
-//    time, over the stretches of each scene that no rand() value reaches;
+//    time, in every frame that no rand() value reaches (the facts tool's rand-free frames);
 //  - real time: Play starts the audio context, picture time follows the played sound within one
 //    frame at several points, also after the page was held up long enough to leave a gap in the
 //    sound, and the demo ends by itself and says so;
@@ -16,12 +16,11 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-import { stretches } from './stretches.mjs';
-
 const root = path.resolve(process.argv[2] || '.');
 const work = path.join(root, 'build-web', 'test');
 const site = path.join(root, 'build-web', 'site');
 const offlineProgram = path.join(root, 'build', 'VKr-ostrel-offline');
+const factsTool = path.join(root, 'build', 'tools', 'facts', 'VKr-ostrel-facts');
 const require = createRequire(path.join(work, 'package.json'));
 const puppeteer = require('puppeteer-core');
 
@@ -31,13 +30,9 @@ const demoEndMs = 184375;   // the timeline's last row
 const checkpointsMs = [1000, 30000, 60000, 90000, 120000, 150000, 180000];
 const holdAtMs = 20000;     // picture time at which the real-time test holds the page up
 const holdMs = 2500;        // for longer than the 1.9 s of sound the page keeps queued
-
-// Picture-time stretches compared frame by frame, per scene [from, to] ms inclusive. Left out,
-// because a rand() value reaches the picture: scene 01 after its jitter starts, 03 after its
-// fade-down blur starts, 05 after the shake, 19's blur sizes, 27's shake, the flicker scenes
-// 29-35 and 37, and the industry family (13-16, 21-24), whose cuts draw rand() from the start;
-// frames after such a stretch keep what it left on the screen, so each stretch ends there.
-// The table is in stretches.mjs.
+// The rand-free frames of the whole demo when this check was written (4610 frames, three random
+// sequences): a smaller set means the facts or the demo's draws changed, and less is compared.
+const randomFreeFloor = 2266;
 
 let passed = 0;
 let failed = 0;
@@ -133,6 +128,21 @@ function nativeFrames(dataDir) {
   });
 }
 
+// Runs the facts tool (tools/facts) with args; resolves to its status and its lines, each split
+// at blanks (the first word names the kind of fact).
+function facts(args) {
+  return new Promise((resolve) => {
+    const child = spawn(factsTool, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    let err = '';
+    child.stdout.on('data', (d) => { out += d; });
+    child.stderr.on('data', (d) => { err += d; });
+    child.on('error', (e) => resolve({ status: -1, lines: [], err: String(e) }));
+    child.on('close', (status) => resolve({ status, lines: out.split('\n').filter((l) => l).map((l) => l.split(' ')),
+      err: err.trim() }));
+  });
+}
+
 async function openPage(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
@@ -147,6 +157,21 @@ async function waitState(page, states, timeoutMs) {
 }
 
 async function offlineTest(browser, base) {
+  // The frames no rand() value reaches: "frame N TIME_MS ROW DRAWS FREE" lines, and a summary.
+  // rand() is the C library's own (glibc's on Linux, the browser build's), seeded from the clock.
+  const facts0 = Date.now();
+  const randomFree = await facts(['randomfree', path.join(site, 'data')]);
+  const freeTimes = new Set(randomFree.lines.filter((l) => l[0] === 'frame' && l[5] === '1').map((l) => Number(l[2])));
+  const summary = randomFree.lines.find((l) => l[0] === 'summary') || [];
+  const freeCount = Number(summary[4] || 0);
+  const stretches = randomFree.lines.filter((l) => l[0] === 'free').map((l) => `${l[3]}-${l[4]}`);
+  console.log(`rand-free frames (facts tool, ${((Date.now() - facts0) / 1000).toFixed(0)} s): ${stretches.join(', ')} ms`);
+  check(randomFree.status === 0 && freeTimes.size === freeCount && freeCount >= randomFreeFloor,
+    'the facts tool gives the rand-free frames',
+    `status ${randomFree.status}, ${freeTimes.size} listed, ${freeCount} of ${summary[2]} frames, at least ` +
+    `${randomFreeFloor}${randomFree.err ? '; ' + randomFree.err : ''}`);
+  const timeline = await facts(['timeline']);
+
   const native = nativeFrames(path.join(site, 'data'));
   // Played costPasses times, as the whole-demo benchmark plays it, for the cost figures; every
   // pass's frames are compared (rand() is seeded from the clock, so the passes differ outside
@@ -167,39 +192,47 @@ async function offlineTest(browser, base) {
   const counts = passes.map((p) => p.length);
   check(counts.every((n) => n === hashes.size), 'offline mode plays as many frames as the Linux offline program',
     `${counts.join(', ')} and ${hashes.size}`);
-  const inStretch = (t) => stretches.some(([from, to]) => t >= from && t <= to);
   let compared = 0;
   const differing = [];
   for (const frames of passes) {
     for (const [time, hash] of frames) {
-      if (!inStretch(time)) continue;
+      if (!freeTimes.has(time)) continue;
       compared++;
       if (hashes.get(time) !== hash) differing.push(time);
     }
   }
-  check(compared > 0 && differing.length === 0, 'offline frames equal the Linux offline frames of the same time',
-    `${compared} frames compared in ${stretches.length} stretches over ${costPasses} passes, ${differing.length} differ` +
-    (differing.length ? ` (first at ${differing[0]} ms)` : ''));
+  const expected = freeTimes.size * costPasses;
+  check(freeTimes.size > 0 && compared === expected && differing.length === 0,
+    'offline frames equal the Linux offline frames of the same time in every rand-free frame',
+    `${compared} of ${expected} compared (${freeTimes.size} rand-free frames over ${costPasses} passes), ` +
+    `${differing.length} differ` + (differing.length ? ` (first at ${differing[0]} ms)` : ''));
   if (!counts.every((n) => n === counts[0])) return;
   // Each frame's cost: its median over the passes.
   const costs = passes[0].map((f, i) => [f[0], f[1], passes.map((p) => p[i][2]).sort((a, b) => a - b)[costPasses >> 1]]);
   fs.writeFileSync(path.join(work, 'web-frames.json'), JSON.stringify(costs));
-  reportCost(costs);
+  reportCost(costs, timeline);
 }
 
-// Per timeline row, the web frames' median and worst cost: the frame's time, timeline walk and
-// effect walk, as the whole-demo benchmark times a frame (each frame its median over the passes).
-function reportCost(frames) {
-  const source = fs.readFileSync(path.join(root, 'src', 'production', 'descriptor.cpp'), 'utf8');
-  const rows = [...source.matchAll(/\{(\d+), part_(\d+)\}/g)].map((m) => [Number(m[1]), m[2]]);
+// Per timeline row (the facts tool's "row INDEX START_MS NAME" lines), the web frames' median and
+// worst cost: the frame's time, timeline walk and effect walk, as the whole-demo benchmark times
+// a frame (each frame its median over the passes). Every row has frames, the quit row its last.
+function reportCost(frames, timeline) {
+  const rows = timeline.lines.filter((l) => l[0] === 'row').map((l) => [Number(l[2]), l[3]]);
   console.log('web frame cost per timeline row: row, scene, frames, median ms, worst ms');
+  let reported = 0;
   for (let r = 0; r < rows.length; r++) {
     const from = rows[r][0];
     const to = r + 1 < rows.length ? rows[r + 1][0] : Infinity;
     const ms = frames.filter((f) => f[0] >= from && f[0] < to).map((f) => f[2]).sort((a, b) => a - b);
-    if (ms.length)
-      console.log(`  ${r} ${rows[r][1]} ${ms.length} ${ms[ms.length >> 1].toFixed(3)} ${ms[ms.length - 1].toFixed(3)}`);
+    if (!ms.length) {
+      console.log(`  ${r} ${rows[r][1]} 0 - -`);
+      continue;
+    }
+    reported++;
+    console.log(`  ${r} ${rows[r][1]} ${ms.length} ${ms[ms.length >> 1].toFixed(3)} ${ms[ms.length - 1].toFixed(3)}`);
   }
+  check(timeline.status === 0 && rows.length > 0 && reported === rows.length, 'frame cost reported for every timeline row',
+    `${reported} of ${rows.length} rows`);
 }
 
 async function realtimeTest(browser, base) {
