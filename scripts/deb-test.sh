@@ -67,7 +67,7 @@ preload() { # preload ARCH: prints the path of the preload library built for ARC
   local preset=$1 folder=build-$1
   [ "$1" = amd64 ] && preset=release folder=build
   cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" --target vkr_fixedseed >/dev/null &&
-    echo "$root/$folder/tests/preload/vkr_fixedseed.so"
+    echo "$root/$folder/tests/preload/libvkr_fixedseed.so"
 }
 
 # offline_hashes ARCH LIST [RUNNER...]: runs ARCH's packaged offline program in a scratch folder
