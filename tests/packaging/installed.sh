@@ -19,12 +19,14 @@ check() { # check NAME CONDITION-COMMAND... : passes when the command succeeds
 }
 
 export DEBIAN_FRONTEND=noninteractive
+# A user's PATH on Debian holds /usr/games, where the launchers are; root's does not.
+export PATH="$PATH:/usr/games"
 apt-get -o DPkg::Lock::Timeout=600 update >/dev/null
 apt-get install -y --no-install-recommends "$debs"/vkr-ostrel_*_amd64.deb "$debs"/vkr-ostrel-data_*_all.deb \
   > /tmp/install.log 2>&1
 installed=$(dpkg-query -W -f='${Status}\n' vkr-ostrel vkr-ostrel-data 2>/dev/null | sort -u)
 check "apt-get installs both packages with Debian's own dependencies" test "$installed" = "install ok installed"
-dpkg -L vkr-ostrel vkr-ostrel-data | sort -u > /tmp/package-files.txt
+dpkg -L vkr-ostrel vkr-ostrel-data | grep -vx '/\.' | sort -u > /tmp/package-files.txt
 
 scratch=$(mktemp -d)
 cd "$scratch"
