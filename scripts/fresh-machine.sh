@@ -41,11 +41,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 scripts/setup.sh fresh-machine
 
-# The Debian archive this machine's apt reads, as one-line sources: "deb URI SUITE COMPONENT".
+# The Debian archive this machine's apt reads, as one-line sources: "deb URI SUITE COMPONENT",
+# each once.
 debian_sources() {
   apt-cache policy | awk '
     /^ *[0-9]+ [a-z]+:\/\// { uri = $2; split($3, sc, "/"); next }
-    uri != "" && /release / && /o=Debian,/ { print "deb " uri " " sc[1] " " sc[2]; uri = "" }'
+    uri != "" && /release / && /o=Debian,/ { print "deb " uri " " sc[1] " " sc[2]; uri = "" }' |
+    awk '!seen[$0]++' # a source appears once per architecture dpkg knows
 }
 
 seconds_since() { echo $(( $(date +%s) - $1 )); }
