@@ -2,7 +2,10 @@
 # fresh-machine: runs commands as a newcomer would, as root in a fresh Debian 12 root (debootstrap,
 # variant minbase) that holds nothing but a clone of this checkout's HEAD. Each command runs in
 # the clone, in order, and its time is printed; the first failure ends the run with its status.
-# Usage: scripts/fresh-machine.sh 'command' ['command' ...]
+# Usage: scripts/fresh-machine.sh [--bring FOLDER] [--keep FOLDER] 'command' ['command' ...]
+#   --bring FOLDER   copies FOLDER into the root as /root/bring (packages to install, say)
+#   --keep FOLDER    after the last command, copies the clone's FOLDER (what the commands made,
+#                    say build-deb) into this checkout's FOLDER, replacing it
 #   e.g. scripts/fresh-machine.sh 'SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy scripts/play.sh' scripts/test.sh
 # The minbase root is made once from the Debian archive this machine's apt uses and kept in
 # $VKR_FRESH_CACHE (default /var/cache/vkr-ostrel); every run works in a new copy of it, which
@@ -18,8 +21,18 @@ debs="$cache/fresh-machine-debs"
 checkout="$PWD"
 clone_in_root=/root/VKr-ostrel
 
-if [ $# -eq 0 ]; then
-  echo "Usage: scripts/fresh-machine.sh 'command' ['command' ...]" >&2
+bring=""
+keep=""
+while [ $# -ge 2 ]; do
+  case "$1" in
+    --bring) bring="$(realpath "$2")" ;;
+    --keep) keep="$2" ;;
+    *) break ;;
+  esac
+  shift 2
+done
+if [ $# -eq 0 ] || [[ "$keep" == */* ]] || [[ "$keep" == .* ]]; then
+  echo "Usage: scripts/fresh-machine.sh [--bring FOLDER] [--keep FOLDER] 'command' ['command' ...]" >&2
   exit 2
 fi
 if [ "$(id -u)" -ne 0 ]; then
@@ -28,11 +41,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 scripts/setup.sh fresh-machine
 
-# The Debian archive this machine's apt reads, as one-line sources: "deb URI SUITE COMPONENT".
+# The Debian archive this machine's apt reads, as one-line sources: "deb URI SUITE COMPONENT",
+# each once.
 debian_sources() {
   apt-cache policy | awk '
     /^ *[0-9]+ [a-z]+:\/\// { uri = $2; split($3, sc, "/"); next }
-    uri != "" && /release / && /o=Debian,/ { print "deb " uri " " sc[1] " " sc[2]; uri = "" }'
+    uri != "" && /release / && /o=Debian,/ { print "deb " uri " " sc[1] " " sc[2]; uri = "" }' |
+    awk '!seen[$0]++' # a source appears once per architecture dpkg knows
 }
 
 seconds_since() { echo $(( $(date +%s) - $1 )); }
@@ -104,6 +119,7 @@ done
 mkdir -p "$debs/partial"
 bind "$debs" /var/cache/apt/archives
 git clone --quiet "$checkout" "$root$clone_in_root"
+[ -n "$bring" ] && cp -a "$bring" "$root/root/bring"
 echo "fresh-machine: new root with a clone of $(git -C "$checkout" rev-parse --short HEAD) in $(seconds_since "$started") s" >&2
 
 for command in "$@"; do
@@ -121,3 +137,7 @@ for command in "$@"; do
     exit "$status"
   fi
 done
+if [ -n "$keep" ]; then
+  rm -rf "${checkout:?}/$keep"
+  cp -a "$root$clone_in_root/$keep" "$checkout/$keep"
+fi

@@ -9,6 +9,9 @@
 #   windows-test   Wine and the display the Windows programs are tested on
 #   web            Emscripten and what building Debian's sources with it needs
 #   web-test       the browser the web page is tested in
+#   deb            what building the Debian packages and checking them needs
+#   deb-arm64      the arm64 cross toolchain and the arm64 libraries (multiarch)
+#   deb-armhf      the same for armhf
 # Packages after "--" are installed too. As root it installs with apt-get; otherwise through
 # sudo; without sudo it names the missing packages and stops with status 1.
 set -euo pipefail
@@ -30,8 +33,19 @@ windows_packages=(
 windows_test_packages=(wine wine64 xvfb xauth xdotool unzip)
 web_packages=(emscripten python3 dpkg-dev)
 web_test_packages=(chromium)
+deb_packages=(debhelper dpkg-dev lintian desktop-file-utils)
+# The libraries the programs link, for a foreign architecture; libstdc++6 also lets qemu-user
+# run the programs against this root's libraries.
+cross_packages() {
+  local arch=$1 p
+  printf '%s ' crossbuild-essential-"$arch" qemu-user-static
+  for p in pkgconf libsdl1.2-compat-dev libsdl1.2-compat-shim libpng-dev libjpeg62-turbo-dev zlib1g-dev \
+    libmpg123-dev libstdc++6; do
+    printf '%s:%s ' "$p" "$arch"
+  done
+}
 
-usage="Usage: scripts/setup.sh [play|test|fuzz|fresh-machine|windows|windows-test|web|web-test]... [-- PACKAGE...]"
+usage="Usage: scripts/setup.sh [play|test|fuzz|fresh-machine|windows|windows-test|web|web-test|deb|deb-arm64|deb-armhf]... [-- PACKAGE...]"
 [ $# -eq 0 ] && set -- play
 packages=()
 while [ $# -gt 0 ]; do
@@ -44,6 +58,8 @@ while [ $# -gt 0 ]; do
     windows-test) packages+=("${windows_test_packages[@]}") ;;
     web) packages+=("${web_packages[@]}") ;;
     web-test) packages+=("${web_test_packages[@]}") ;;
+    deb) packages+=("${play_packages[@]}" "${deb_packages[@]}") ;;
+    deb-arm64 | deb-armhf) read -ra cross <<< "$(cross_packages "${1#deb-}")"; packages+=("${cross[@]}") ;;
     --)
       shift
       packages+=("$@")
@@ -74,6 +90,13 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
 echo "Installing: ${missing[*]}" >&2
+# A package named PACKAGE:ARCH needs ARCH among dpkg's architectures.
+for p in "${missing[@]}"; do
+  arch=${p#*:}
+  if [ "$arch" != "$p" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+  fi
+done
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
