@@ -3,6 +3,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -122,39 +123,38 @@ std::string shell_output(const std::string &command)
 
 xvfb_server::xvfb_server()
 {
-    // Pick a display whose lock file is free; Xvfb -displayfd would also do, but this keeps
-    // the start simple and the display known before the server runs.
-    for (int n = 90 + getpid() % 100; n < 400; n++) {
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (std::filesystem::exists(lock))
-            continue;
-        char name[16];
-        snprintf(name, sizeof name, ":%d", n);
-        display = name;
-        pid = fork();
-        if (pid == 0) {
-            int nullfd = open("/dev/null", O_RDWR);
-            dup2(nullfd, 0);
-            dup2(nullfd, 1);
-            dup2(nullfd, 2);
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        for (int i = 0; i < 500 && !ok; i++) {
-            int status;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                break;
-            }
-            ok = std::filesystem::exists(socket);
-            if (!ok)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (ok)
-            return;
+    // Xvfb picks a free display itself and writes its number to the pipe once it accepts
+    // connections: no race with another test's server starting at the same moment, and no
+    // client that connects before the server is ready.
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int nullfd = open("/dev/null", O_RDWR);
+        dup2(nullfd, 0);
+        dup2(nullfd, 1);
+        dup2(nullfd, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char *>(nullptr));
+        _exit(127);
     }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return;
+    }
+    std::string number;
+    pollfd ready = {fds[0], POLLIN, 0};
+    constexpr int start_limit_ms = 10000;
+    char c;
+    while (poll(&ready, 1, start_limit_ms) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    ok = !number.empty();
+    display = ":" + number;
 }
 
 xvfb_server::~xvfb_server()
