@@ -122,13 +122,15 @@ const char *row_name(int32_t row)
 
 // Every offline frame up to the one whose timeline walk runs the quit row, with the row on
 // screen after the walk (the walk runs every row whose time has come, as timeline_walk does).
-// Empty when the timeline has no quit row.
+// Empty, having said why, when the timeline has no quit row.
 std::vector<frame_fact> offline_frames()
 {
     std::vector<frame_fact> frames;
     const int32_t last = quit_row();
-    if (last < 0)
+    if (last < 0) {
+        fputs("The timeline has no quit row: the offline frames never end\n", stderr);
         return frames;
+    }
     int32_t row = -1;
     for (int32_t n = 0; row < last; n++) {
         const int32_t time = reference_offline_step_ms * (n + 1);
@@ -251,10 +253,8 @@ int print_timeline()
 int print_frames()
 {
     const std::vector<frame_fact> frames = offline_frames();
-    if (frames.empty()) {
-        fputs("The timeline has no quit row: the offline frames never end\n", stderr);
+    if (frames.empty())
         return 1;
-    }
     for (size_t n = 0; n < frames.size(); n++)
         printf("frame %zu %d %d\n", n, frames[n].time, frames[n].row);
     printf("frames %zu %d\n", frames.size(), reference_offline_step_ms);
@@ -272,10 +272,8 @@ int print_pictures()
 int print_randomfree()
 {
     const std::vector<frame_fact> frames = offline_frames();
-    if (frames.empty()) {
-        fputs("The timeline has no quit row: the offline frames never end\n", stderr);
+    if (frames.empty())
         return 1;
-    }
     if (!load_pictures())
         return 1;
     std::vector<std::vector<frame_record>> runs(sequences);
