@@ -12,6 +12,8 @@
 #   deb            what building the Debian packages and checking them needs
 #   deb-arm64      the arm64 cross toolchain and the arm64 libraries (multiarch)
 #   deb-armhf      the same for armhf
+#   test-arm64     what the test suite needs natively and cross-built for arm64, run under qemu
+#   test-armhf     the same for armhf
 # Packages after "--" are installed too. As root it installs with apt-get; otherwise through
 # sudo; without sudo it names the missing packages and stops with status 1.
 set -euo pipefail
@@ -22,7 +24,7 @@ play_packages=(
   libmp3lame-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
 test_packages=(
-  libgtest-dev libbenchmark-dev xvfb xauth xdotool mpg123 ffmpeg imagemagick
+  libgtest-dev libbenchmark-dev xvfb xauth xdotool ffmpeg imagemagick
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 fresh_machine_packages=(debootstrap git)
@@ -44,8 +46,17 @@ cross_packages() {
     printf '%s:%s ' "$p" "$arch"
   done
 }
+# What the test suite links besides, for a foreign architecture: it is cross-built and run
+# under qemu-user (scripts/cross-test.sh).
+cross_test_packages() {
+  local arch=$1 p
+  cross_packages "$arch"
+  for p in libgtest-dev libfreetype-dev libmp3lame-dev; do
+    printf '%s:%s ' "$p" "$arch"
+  done
+}
 
-usage="Usage: scripts/setup.sh [play|test|fuzz|fresh-machine|windows|windows-test|web|web-test|deb|deb-arm64|deb-armhf]... [-- PACKAGE...]"
+usage="Usage: scripts/setup.sh [play|test|fuzz|fresh-machine|windows|windows-test|web|web-test|deb|deb-arm64|deb-armhf|test-arm64|test-armhf]... [-- PACKAGE...]"
 [ $# -eq 0 ] && set -- play
 packages=()
 while [ $# -gt 0 ]; do
@@ -60,6 +71,10 @@ while [ $# -gt 0 ]; do
     web-test) packages+=("${web_test_packages[@]}") ;;
     deb) packages+=("${play_packages[@]}" "${deb_packages[@]}") ;;
     deb-arm64 | deb-armhf) read -ra cross <<< "$(cross_packages "${1#deb-}")"; packages+=("${cross[@]}") ;;
+    test-arm64 | test-armhf)
+      read -ra cross <<< "$(cross_test_packages "${1#test-}")"
+      packages+=("${play_packages[@]}" "${test_packages[@]}" "${cross[@]}")
+      ;;
     --)
       shift
       packages+=("$@")

@@ -1,6 +1,8 @@
 // The real-time program's sound as the device receives it: run headless with SDL's disk audio
-// driver on a generated data folder, the bytes written must be the soundtrack decoded by the
-// mpg123 command-line player, sample for sample from the first non-silent one.
+// driver on a generated data folder, the bytes written must be the soundtrack as libmpg123's own
+// file reader decodes it (apart from the music module), sample for sample from the first
+// non-silent one. The reference is this machine's decode: libmpg123's output differs in the last
+// bit between CPU families.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 
 #include "imagefiles.h"
 #include "kitfolder.h"
+#include "mp3fixture.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -47,14 +49,10 @@ size_t first_sound(const std::vector<int16_t> &s)
 
 TEST(AudioEndToEnd, DevicePlaysTheSoundtrackAsDecoded)
 {
-    ASSERT_EQ(std::system("mpg123 --version > /dev/null 2>&1"), 0)
-        << "the mpg123 command-line player is not installed (scripts/setup.sh test installs it)";
     temp_dir dir;
     copy_kit(dir.path, true);
     const std::string soundtrack = dir.path + "/data/morvane.mp3";
     const std::string played_path = dir.path + "/played.raw";
-    const std::string reference_path = dir.path + "/reference.raw";
-    ASSERT_EQ(std::system(("mpg123 --no-gapless -q -s \"" + soundtrack + "\" > \"" + reference_path + "\"").c_str()), 0);
 
     {
         background_process demo({VKR_DEMO, "--windowed"}, dir.path,
@@ -73,7 +71,7 @@ TEST(AudioEndToEnd, DevicePlaysTheSoundtrackAsDecoded)
     }
 
     std::vector<int16_t> played = read_samples(played_path);
-    std::vector<int16_t> reference = read_samples(reference_path);
+    std::vector<int16_t> reference = mp3fixture_decode(soundtrack);
     size_t a = first_sound(played);
     size_t b = first_sound(reference);
     ASSERT_LT(b, reference.size()) << "the reference decode is silent";
