@@ -45,33 +45,37 @@ size_t first_sound(const std::vector<int16_t> &s)
     return static_cast<size_t>(std::find_if(s.begin(), s.end(), [](int16_t v) { return v != 0; }) - s.begin());
 }
 
+// Runs the real-time program with args on a copy of the kit until the disk driver has written
+// wanted_seconds of sound, ends it, and returns what the device received; "" on failure, having
+// said why.
+std::vector<int16_t> device_sound(const temp_dir &dir, const std::vector<std::string> &args)
+{
+    const std::string played_path = dir.path + "/played.raw";
+    std::vector<std::string> argv = {VKR_DEMO, "--windowed"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    background_process demo(argv, dir.path,
+                            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played_path,
+                             "SDL_DISKAUDIODELAY=" + std::to_string(disk_delay_ms)});
+    const auto wanted = static_cast<uintmax_t>(wanted_seconds) * bytes_per_second;
+    auto until = std::chrono::steady_clock::now() + collect_limit;
+    std::error_code ec;
+    while (demo.running() && std::chrono::steady_clock::now() < until
+           && !(fs::exists(played_path) && fs::file_size(played_path, ec) >= wanted))
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(demo.running()) << "the program ended early: " << read_bytes(demo.errpath);
+    demo.signal(SIGTERM);
+    demo.wait(stop_limit);
+    return read_samples(played_path);
+}
+
 } // namespace
 
 TEST(AudioEndToEnd, DevicePlaysTheSoundtrackAsDecoded)
 {
     temp_dir dir;
     copy_kit(dir.path, true);
-    const std::string soundtrack = dir.path + "/data/morvane.mp3";
-    const std::string played_path = dir.path + "/played.raw";
-
-    {
-        background_process demo({VKR_DEMO, "--windowed"}, dir.path,
-                                {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk",
-                                 "SDL_DISKAUDIOFILE=" + played_path,
-                                 "SDL_DISKAUDIODELAY=" + std::to_string(disk_delay_ms)});
-        const auto wanted = static_cast<uintmax_t>(wanted_seconds) * bytes_per_second;
-        auto until = std::chrono::steady_clock::now() + collect_limit;
-        std::error_code ec;
-        while (demo.running() && std::chrono::steady_clock::now() < until
-               && !(fs::exists(played_path) && fs::file_size(played_path, ec) >= wanted))
-            std::this_thread::sleep_for(100ms);
-        ASSERT_TRUE(demo.running()) << "the program ended early: " << read_bytes(demo.errpath);
-        demo.signal(SIGTERM);
-        demo.wait(stop_limit);
-    }
-
-    std::vector<int16_t> played = read_samples(played_path);
-    std::vector<int16_t> reference = mp3fixture_decode(soundtrack);
+    const std::vector<int16_t> played = device_sound(dir, {});
+    const std::vector<int16_t> reference = mp3fixture_decode(dir.path + "/data/morvane.mp3");
     size_t a = first_sound(played);
     size_t b = first_sound(reference);
     ASSERT_LT(b, reference.size()) << "the reference decode is silent";
@@ -80,4 +84,23 @@ TEST(AudioEndToEnd, DevicePlaysTheSoundtrackAsDecoded)
     ASSERT_GE(n, static_cast<size_t>(bytes_per_second / 2)) << "less than one second of sound was played";
     for (size_t i = 0; i < n; i++)
         ASSERT_EQ(played[a + i], reference[b + i]) << "sample " << i << " after the first sound";
+}
+
+// With --start the device's first sound is the soundtrack from the sample of that time on.
+TEST(AudioEndToEnd, StartOptionPlaysFromTheSameSample)
+{
+    constexpr int32_t start_ms = 61234;
+    temp_dir dir;
+    copy_kit(dir.path, true);
+    const std::vector<int16_t> played = device_sound(dir, {"--start", std::to_string(start_ms)});
+    const std::vector<int16_t> reference = mp3fixture_decode(dir.path + "/data/morvane.mp3");
+    const size_t from = static_cast<size_t>(start_ms) * mp3fixture_rate / 1000 * 2;
+    ASSERT_LT(from, reference.size());
+    ASSERT_NE(reference[from], 0) << "the soundtrack is silent where the test starts it";
+    size_t a = first_sound(played);
+    ASSERT_LT(a, played.size()) << "the device received only silence";
+    size_t n = std::min(played.size() - a, reference.size() - from);
+    ASSERT_GE(n, static_cast<size_t>(bytes_per_second / 2)) << "less than one second of sound was played";
+    for (size_t i = 0; i < n; i++)
+        ASSERT_EQ(played[a + i], reference[from + i]) << "sample " << i << " after the first sound";
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -373,3 +374,61 @@ TEST_F(Mp3Test, MissingFileChangesNothing)
 }
 
 } // namespace
+
+// A seek plays on from the same sample as a decode from the start, for every stream of a mix at
+// its own start and volume: the kit's soundtrack from 0 and a one-second tone from 2 s at half
+// volume. Targets in both directions, inside the tone, before it (nothing of it sounds yet) and
+// past the soundtrack's end (it has ended: only silence).
+TEST_F(Mp3Test, SeekPlaysOnFromTheSameSampleForEveryStream)
+{
+    const std::string kit = std::string(VKR_TEST_KIT) + "/morvane.mp3";
+    const std::vector<int16_t> refs[2] = {mp3fixture_decode(kit), mp3fixture_decode(tone)};
+    const int32_t starts[2] = {0, 2000};
+    const int32_t volumes[2] = {full, 128};
+    time[1] = starts[1];
+    ASSERT_EQ(openmp3(kit.c_str(), bufsize, 0), 0);
+    ASSERT_EQ(openmp3(tone.c_str(), bufsize, 0), 0);
+    const int32_t kit_ms = static_cast<int32_t>(refs[0].size() / 2 * 1000 / mp3fixture_rate);
+    constexpr int32_t calls = 3;
+    constexpr size_t count = static_cast<size_t>(calls) * bufsize / 2;
+
+    // The mix at music time ms: each begun stream from its sample at ms, scaled and summed.
+    auto expected = [&](int32_t ms) {
+        std::vector<int16_t> mix(count, 0);
+        for (int i = 0; i < 2; i++) {
+            if (starts[i] > ms)
+                continue;
+            const size_t from = static_cast<size_t>(static_cast<int64_t>(ms - starts[i]) * mp3fixture_rate / 1000) * 2;
+            const std::vector<int16_t> part = slice(refs[i], from, count);
+            for (size_t j = 0; j < count; j++)
+                mix[j] = clamp16(mix[j] + part[j] * volumes[i] / full);
+        }
+        return mix;
+    };
+    size_t compared = 0;
+    for (int32_t ms : {61234, 2500, 2001, 0, 150001, 1900, kit_ms - 500, kit_ms + 1000}) {
+        SCOPED_TRACE(ms);
+        std::copy(std::begin(volumes), std::end(volumes), volume);
+        seekmp3(&userdata, ms);
+        EXPECT_EQ(played, static_cast<int32_t>(static_cast<int64_t>(ms) * mp3fixture_rate / 1000 * 4));
+        std::vector<int16_t> out;
+        for (int32_t c = 0; c < calls; c++) {
+            std::vector<int16_t> buffer = play();
+            out.insert(out.end(), buffer.begin(), buffer.end());
+        }
+        // Before the tone's start only the soundtrack may sound; exactly where the tone begins
+        // (within a millisecond) is the mixer's start rule, tested on its own.
+        constexpr int32_t start_margin_ms = 2;
+        const size_t before = ms < starts[1] ? static_cast<size_t>(starts[1] - ms - start_margin_ms) * mp3fixture_rate / 1000 * 2 : count;
+        const size_t checked = std::min(before, count);
+        const std::vector<int16_t> want = expected(ms);
+        for (size_t j = 0; j < checked; j++)
+            ASSERT_EQ(out[j], want[j]) << "sample " << j;
+        compared += checked;
+        if (ms > kit_ms) {
+            EXPECT_EQ(volume[0], 0) << "a stream sought past its end plays on";
+        }
+    }
+    EXPECT_GE(compared, 6 * count + 1000);
+    std::printf("compared %zu samples after 8 seeks\n", compared);
+}

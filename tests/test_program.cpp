@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "effects/effect.h"
+#include "factsrun.h"
 #include "imagefiles.h"
 #include "kitfolder.h"
 #include "process.h"
@@ -177,6 +179,92 @@ TEST(Program, OfflineFramesCoverTheWholeDemo)
     }
     production_shutdown();
     screenbuffer = buffer{};
+}
+
+// --start and --end take a whole number of milliseconds from 0 to the demo's end; anything else
+// ends either program with one line naming the option, before anything is drawn or played.
+TEST(Program, StartAndEndRefuseWhatIsNotATimeOfTheDemo)
+{
+    const std::string range = "from 0 to " + std::to_string(timeline_end());
+    struct badcase {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const badcase cases[] = {
+        {{"--start", "abc"}, "--start wants a whole number of milliseconds " + range + ", not \"abc\"\n"},
+        {{"--start", "-40"}, "--start wants a whole number of milliseconds " + range + ", not \"-40\"\n"},
+        {{"--start", "1.5"}, "--start wants a whole number of milliseconds " + range + ", not \"1.5\"\n"},
+        {{"--start", "+40"}, "--start wants a whole number of milliseconds " + range + ", not \"+40\"\n"},
+        {{"--start"}, "--start wants a whole number of milliseconds " + range + ", not \"\"\n"},
+        {{"--end", std::to_string(timeline_end() + 1)},
+         "--end wants a whole number of milliseconds " + range + ", not \"" + std::to_string(timeline_end() + 1) + "\"\n"},
+        {{"--end", "99999999999999999999"},
+         "--end wants a whole number of milliseconds " + range + ", not \"99999999999999999999\"\n"},
+        {{"--start", "2000", "--end", "1960"}, "--end 1960 comes before --start 2000\n"},
+    };
+    temp_dir dir;
+    copy_kit(dir.path, true);
+    for (const char *program : {VKR_OFFLINE, VKR_DEMO}) {
+        for (const auto &c : cases) {
+            std::vector<std::string> argv = {program, "--windowed"};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            SCOPED_TRACE(std::string(program) + " " + c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+            process_result r = run_process(argv, dir.path, dummy_drivers, 30s);
+            EXPECT_FALSE(r.timed_out);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, c.message);
+            EXPECT_FALSE(fs::exists(dir.path + "/0000.pnm"));
+        }
+    }
+}
+
+// The offline program's --start and --end write just the frames of that stretch, under the
+// numbers a whole run gives them (frame n shows 40 (n + 1) ms), and each rand-free one is the
+// whole run's frame (the stretch begins mid-scene, so its scene is rebuilt by a seek).
+TEST(Program, OfflineStretchWritesTheWholeRunsFrames)
+{
+    // Mid-way through the timeline's third row into the fifth: several scene changes.
+    const int32_t start = (timeline[2].time + timeline[3].time) / 2 + 7; // not on a frame time
+    const int32_t end = timeline[4].time + 1000;
+    const facts_output facts = run_facts(std::string("randomfree '") + VKR_TEST_KIT + "'");
+    ASSERT_EQ(facts.status, 0);
+
+    temp_dir whole, stretch;
+    copy_kit(whole.path, false);
+    copy_kit(stretch.path, false);
+    const std::string end_arg = std::to_string(end);
+    process_result r = run_process({VKR_OFFLINE, "--end", end_arg}, whole.path, dummy_drivers, 600s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_process({VKR_OFFLINE, "--start", std::to_string(start), "--end", end_arg}, stretch.path, dummy_drivers, 600s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    auto frame_path = [](const std::string &folder, int32_t n) {
+        char name[16];
+        snprintf(name, sizeof name, "/%.4d.pnm", n);
+        return folder + name;
+    };
+    const int32_t first = (start + 39) / 40 - 1, last = end / 40 - 1;
+    EXPECT_FALSE(fs::exists(frame_path(stretch.path, first - 1)));
+    EXPECT_FALSE(fs::exists(frame_path(stretch.path, last + 1)));
+    EXPECT_FALSE(fs::exists(frame_path(whole.path, last + 1)));
+    size_t compared = 0, written = 0;
+    for (const facts_line &l : facts_of_kind(facts, "frame")) {
+        const int32_t n = facts_number(l, 1);
+        if (n < first || n > last)
+            continue;
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(fs::exists(frame_path(stretch.path, n)));
+        written++;
+        if (facts_number(l, 5) != 1)
+            continue;
+        EXPECT_TRUE(read_bytes(frame_path(stretch.path, n)) == read_bytes(frame_path(whole.path, n)));
+        compared++;
+    }
+    EXPECT_EQ(written, static_cast<size_t>(last - first + 1));
+    EXPECT_GT(compared, written / 2);
+    std::printf("frames %d to %d: %zu written, %zu rand-free compared with the whole run\n", first, last, written,
+                compared);
 }
 
 namespace {

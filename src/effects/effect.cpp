@@ -69,3 +69,12 @@ void effectlist_run(effectlistentry *list, int32_t time)
             e->run(e->data, time);
     }
 }
+
+void effectlist_params(effectlistentry *list, int32_t time)
+{
+    for (effectlistentry *node = list; node; node = node->next) {
+        effect *e = node->effect;
+        if (e->params)
+            e->params(e->data, time);
+    }
+}

@@ -105,6 +105,9 @@ void effectlist_free(effectlistentry *list);
 void effectlist_clear();
 // Runs one frame of a list: for each effect from the head, params then run, both with time.
 void effectlist_run(effectlistentry *list, int32_t time);
+// A frame of a list without drawing: each effect's params with time, from the head. A seek
+// brings a scene's parameter records to a later time this way.
+void effectlist_params(effectlistentry *list, int32_t time);
 
 // The eight kinds: constructor, render function and free function each.
 void copy_new(effect *e);

@@ -1,6 +1,7 @@
-// mp3: the soundtrack streams. openmp3 reads a file whole and decodes one device buffer ahead
-// on the main thread; playmp3, SDL's audio callback, mixes every active stream, decodes the next
-// buffer and calls the runtime's start-time hook on its first call; closemp3 releases the streams.
+// mp3: the soundtrack streams. openmp3 reads a file whole, lists where its frames start and
+// decodes one device buffer ahead on the main thread; playmp3, SDL's audio callback, mixes every
+// active stream, decodes the next buffer and calls the runtime's start-time hook on its first
+// call; seekmp3 moves every stream to another time; closemp3 releases the streams.
 
 #include "music/mp3.h"
 
@@ -16,6 +17,15 @@ constexpr int32_t bytesperframe = 4;         // one stereo frame of two 16-bit s
 constexpr int32_t bytespersecond = mp3_bytes_per_10ms * 100;
 constexpr int32_t samplemin = -32768;
 constexpr int32_t samplemax = 32767;
+// A seek starts the decoder this many frames before the wanted one and drops what they decode:
+// the bit reservoir and the filter banks' memory span less than two frames, so from then on
+// the output is the same as a decode from the start.
+constexpr int64_t seekwarmupframes = 4;
+// ... and at a frame number that is a multiple of this: the synthesis filter's ring buffer then
+// stands where a decode from the start has it (36 steps a frame, 16 places), which keeps even
+// decoders whose rounding depends on that place sample-exact.
+constexpr int64_t synthphaseframes = 4;
+constexpr int32_t indexgrowth = 1024;        // frame offsets the index grows by
 
 // One decoder: libmpg123 in feed mode, fixed to 44100 Hz stereo signed 16-bit output.
 struct mp3decoder {
@@ -32,6 +42,9 @@ struct mp3stream {
     int32_t decodebufsize; // allocated bytes of decodebuf
     int32_t decoded;       // bytes of decoded sound waiting at the front of decodebuf
     int32_t ret;           // result of the last decode request; 1 (needs more input) at creation
+    int64_t *index;        // offset in inbuf of each frame's header, for seeking
+    int32_t frames;        // frames in index
+    int32_t spf;           // sample frames every frame decodes to; 0: a seek decodes from the start
 };
 
 int32_t numfiles = 0;
@@ -152,6 +165,83 @@ static void releasestream(mp3stream *s)
     fclose(s->file);
     free(s->inbuf);
     free(s->decodebuf);
+    free(s->index);
+}
+
+// Lists where each frame of the file image starts, with libmpg123's own parser (which skips tags
+// and junk as the decoder does). A file whose frames do not all decode to the same number of
+// sample frames at 44100 Hz (resampled sound) keeps spf 0: a seek decodes it from its start.
+// False when memory runs out or libmpg123 refuses a step.
+static bool indexframes(mp3stream *s)
+{
+    mp3decoder parser;
+    if (!InitMP3(&parser))
+        return false;
+    bool ok = s->inbufsize == 0 || mpg123_feed(parser.handle, s->inbuf, static_cast<size_t>(s->inbufsize)) == MPG123_OK;
+    int32_t capacity = 0;
+    int32_t spf = -1; // -1: no frame yet
+    for (;;) {
+        int r = mpg123_framebyframe_next(parser.handle);
+        if (r != MPG123_OK && r != MPG123_NEW_FORMAT)
+            break;
+        if (s->frames == capacity) {
+            capacity += indexgrowth;
+            int64_t *grown = static_cast<int64_t *>(realloc(s->index, sizeof(int64_t) * static_cast<size_t>(capacity)));
+            if (!grown) {
+                ok = false;
+                break;
+            }
+            s->index = grown;
+        }
+        s->index[s->frames++] = mpg123_framepos(parser.handle);
+        mpg123_frameinfo info;
+        const int framespf = mpg123_spf(parser.handle);
+        const bool native = mpg123_info(parser.handle, &info) == MPG123_OK && info.rate == mp3_rate;
+        if (spf == -1)
+            spf = native ? framespf : 0;
+        else if (!native || framespf != spf)
+            spf = 0;
+    }
+    ExitMP3(&parser);
+    s->spf = spf > 0 ? spf : 0;
+    return ok;
+}
+
+// Restarts a stream's decoder so that its next decoded bytes are sample frame `at` of its sound,
+// exactly as a decode from the start gives them, with one device buffer waiting. False when less
+// than a buffer of sound is left from `at` or the decoder cannot restart.
+static bool seekstream(mp3stream *s, int64_t at, int32_t buffersize)
+{
+    ExitMP3(&s->mp);
+    s->decoded = 0;
+    s->ret = 1;
+    if (!InitMP3(&s->mp))
+        return false;
+    int64_t first = 0; // the frame fed first
+    if (s->spf > 0) {
+        if (at / s->spf >= s->frames)
+            return false;
+        first = at / s->spf - seekwarmupframes;
+        first = first > 0 ? first - first % synthphaseframes : 0;
+    }
+    // From the file's first byte when the first frame is wanted: tags ahead of it are read as
+    // at the start.
+    const int64_t offset = first > 0 ? s->index[first] : 0;
+    int64_t skip = (at - first * s->spf) * bytesperframe;
+    decodenext(s, s->inbuf + offset, static_cast<int32_t>(s->inbufsize - offset));
+    for (;;) {
+        if (s->ret < 0)
+            return false;
+        const int32_t drop = static_cast<int32_t>(skip < s->decoded ? skip : s->decoded);
+        consume(s, drop);
+        skip -= drop;
+        if (skip == 0 && s->decoded >= buffersize)
+            return true;
+        // Less than a device buffer left: the callback ends such a stream without playing it.
+        if (s->ret == 1)
+            return false;
+        decodenext(s, nullptr, 0);
+    }
 }
 
 // Decodes the stream until remaining bytes have been passed and one buffer of sound waits.
@@ -229,7 +319,7 @@ int openmp3(const char *path, int32_t buffersize, int32_t startms)
 
     // The decode buffer starts as one device buffer of silence, dropped by the first pass.
     s->decoded = buffersize;
-    if (!preroll(s, buffersize, remaining)) {
+    if (!indexframes(s) || !preroll(s, buffersize, remaining)) {
         releasestream(s);
         return -1;
     }
@@ -281,6 +371,19 @@ void playmp3(void *userdata, uint8_t *stream, int len)
         }
     }
     played += len;
+}
+
+void seekmp3(const mp3_userdata *tables, int32_t ms)
+{
+    for (int32_t i = 0; i < numfiles; i++) {
+        mp3stream *s = &streams[i];
+        const int32_t buffersize = s->decodebufsize / decodebufbuffers;
+        const int32_t start = tables->time[i];
+        const int64_t at = start < ms ? mstobytes(ms - start) / bytesperframe : 0;
+        if (!seekstream(s, at, buffersize))
+            tables->volume[i] = 0;
+    }
+    played = mstobytes(ms);
 }
 
 void closemp3()

@@ -28,5 +28,11 @@ extern void (*starttimehook)(int32_t len);
 int openmp3(const char *path, int32_t buffersize, int32_t startms);
 // SDL's audio callback: mixes every active stream into stream (len bytes).
 void playmp3(void *userdata, uint8_t *stream, int len);
+// Moves every stream to music time ms (>= 0) as playing from time 0 would have it, one device
+// buffer decoded ahead: a stream that has begun continues from ms minus its start time, sample
+// for sample as decoded from its beginning; one that has not waits for its start; one whose
+// sound ends before ms ends (volume 0). The caller holds the audio lock and has put each volume
+// back to the stream's own level.
+void seekmp3(const mp3_userdata *tables, int32_t ms);
 // Ends every stream and releases its memory.
 void closemp3();

@@ -39,6 +39,9 @@ struct startupfailure {
 // ready; otherwise false with what went wrong in *failure, and what was made so far left for
 // production_shutdown.
 bool production_startup(loader_places places, startupfailure *failure);
+// Puts every soundtrack's volume back to its level at start-up (the first at full volume, the
+// others silent), which the audio callback lowers to 0 when a stream ends.
+void production_mp3_levels();
 // Frees the effect list, every buffer and the soundtrack tables.
 void production_shutdown();
 // The timeline's last function: frees the effect list and ends the frame loop.

@@ -22,7 +22,7 @@ bool production_startup(loader_places places, startupfailure *failure)
         failure->outofmemory = true;
         return false;
     }
-    production_mp3_volume[0] = mp3_full_volume;
+    production_mp3_levels();
 
     int32_t count = 0;
     while (picture_filenames[count])
@@ -43,6 +43,12 @@ bool production_startup(loader_places places, startupfailure *failure)
         return false;
     }
     return true;
+}
+
+void production_mp3_levels()
+{
+    for (int32_t i = 0; i < production_mp3_files; i++)
+        production_mp3_volume[i] = i == 0 ? mp3_full_volume : 0;
 }
 
 void production_shutdown()

@@ -1,9 +1,12 @@
 // main: the program — options, start-up order, the frame loop with the timeline and the effect
-// walk, the offline mode and shutdown. Every fatal failure, at start-up or from the layers below
-// during playback, prints one "Couldn't" line here and exits with status 1.
+// walk, pausing and seeking, the offline mode and shutdown. Every fatal failure, at start-up or
+// from the layers below during playback, prints one "Couldn't" line here and exits with status 1.
 
 #include "runtime/main.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +23,7 @@ int32_t savetodisk = 0;
 
 constexpr int audio_channels = 2;
 constexpr int audio_samples = 4096;          // sample frames per device buffer
+constexpr Uint32 paused_poll_ms = 10;        // paused, how often the frame loop looks for keys
 
 bool timeline_walk(const timelinerow *table, int32_t *pos, int32_t time)
 {
@@ -30,6 +34,38 @@ bool timeline_walk(const timelinerow *table, int32_t *pos, int32_t time)
             return false;
     }
     return true;
+}
+
+int32_t timeline_end()
+{
+    int32_t row = 0;
+    while (timeline[row + 1].function)
+        row++;
+    return timeline[row].time;
+}
+
+bool timeline_seek(int32_t ms)
+{
+    effectlist_clear();
+    int32_t row = 0;
+    while (timeline[row + 1].function && timeline[row + 1].time <= ms)
+        row++;
+    timelinepos = row;
+    // The demo's last row ends it in the next frame's walk.
+    if (!timeline[row + 1].function)
+        return true;
+    const int32_t step = reference_offline_step_ms;
+    int32_t t = std::max(step, (timeline[row].time + step - 1) / step * step); // the scene's first frame
+    if (t >= ms)
+        return true;
+    timeline[row].function();
+    timelinepos = row + 1;
+    if (effect_allocationfailed)
+        return false;
+    for (; t + step < ms; t += step)
+        effectlist_params(effectlist, t);
+    effectlist_run(effectlist, t);
+    return !effect_allocationfailed;
 }
 
 // True when the surface is 4 bytes per pixel, 0x00RRGGBB, with rows exactly screenwidth apart,
@@ -82,6 +118,17 @@ static void convert_into(const buffer *src, SDL_Surface *dst)
 // Start-up state the frame loop and the shutdown need.
 static mp3_userdata userdata = {nullptr, nullptr};
 static bool audio_open = false;
+// The stretch of picture time the options ask for: from startms, to endms (-1: the demo's end).
+static int32_t startms = 0;
+static int32_t endms = -1;
+// Picture time at the time base: where the last seek went (0 from the start).
+static int32_t timeoffset = 0;
+// After a seek the picture holds at timeoffset until the sound from there is heard: the audio
+// callback's first call after the seek moves the time base and sets soundanchored.
+static bool held = false;
+static std::atomic<bool> soundanchored{true};
+static bool paused = false;
+static bool redraw = false; // paused: draw the next frame once (after a seek)
 static SDL_Surface *screen = nullptr;
 static buffer *ownscreen = nullptr;
 static SDL_Surface *ownsurface = nullptr;
@@ -141,6 +188,28 @@ static bool open_soundtrack(const char *name, int32_t buffersize)
     return false;
 }
 
+// The value of --start or --end: a whole number of milliseconds from 0 to the demo's end; any
+// other value ends the program with one line naming the option.
+static int32_t time_option(const char *option, const char *value)
+{
+    const int32_t end = timeline_end();
+    char *rest = nullptr;
+    errno = 0;
+    const long v = strtol(value, &rest, 10);
+    if (value[0] < '0' || value[0] > '9' || *rest != '\0' || errno != 0 || v > end) {
+        fprintf(stderr, "%s wants a whole number of milliseconds from 0 to %d, not \"%s\"\n", option, end, value);
+        fail();
+    }
+    return static_cast<int32_t>(v);
+}
+
+// The time base hook: the sound from the last seek (or the start) is heard from now on.
+static void anchor_timebase(int32_t len)
+{
+    platform_timebase_audio(len);
+    soundanchored.store(true, std::memory_order_release);
+}
+
 bool program_open(int argc, char *argv[])
 {
     Uint32 videoflags = platform_videoflags;
@@ -163,8 +232,16 @@ bool program_open(int argc, char *argv[])
             videoflags = SDL_DOUBLEBUF;
         else if (strcmp(argv[i], "--waitformouse") == 0)
             waitformouse = true;
-        else
+        else if (strcmp(argv[i], "--start") == 0 || strcmp(argv[i], "--end") == 0) {
+            const char *option = argv[i];
+            const int32_t ms = time_option(option, i + 1 < argc ? argv[++i] : "");
+            (option[2] == 's' ? startms : endms) = ms;
+        } else
             fprintf(stderr, "Unsupported command line argument %s\n", argv[i]);
+    }
+    if (endms >= 0 && endms < startms) {
+        fprintf(stderr, "--end %d comes before --start %d\n", endms, startms);
+        fail();
     }
 
     program_startup();
@@ -182,7 +259,7 @@ bool program_open(int argc, char *argv[])
     if (!savetodisk) {
         userdata.time = production_mp3_time;
         userdata.volume = production_mp3_volume;
-        starttimehook = platform_timebase_audio;
+        starttimehook = anchor_timebase;
         if (SDL_OpenAudio(&desired, &obtained) < 0) {
             fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
             fail();
@@ -233,27 +310,126 @@ void program_play(frameplayer *player)
 
     srand(platform_timebase_start());
 
+    // A later start: the offline frames of the stretch keep the numbers and times of a whole
+    // run (frame n shows (n + 1) steps); the real-time demo starts as if sought there.
+    if (savetodisk && startms > platform_offline_step_ms) {
+        const int32_t first = (startms + platform_offline_step_ms - 1) / platform_offline_step_ms;
+        curframe = first - 1;
+        curtime = curframe * platform_offline_step_ms;
+        if (!timeline_seek(first * platform_offline_step_ms))
+            outofmemory();
+    } else if (!savetodisk && startms > 0) {
+        program_seek(startms);
+    }
+
     if (!savetodisk)
         SDL_PauseAudio(0);
 }
 
+void program_seek(int32_t ms)
+{
+    ms = std::clamp(ms, 0, timeline_end());
+    if (audio_open) {
+        SDL_LockAudio();
+        production_mp3_levels();
+        seekmp3(&userdata, ms);
+        soundanchored.store(false, std::memory_order_relaxed);
+        starttimereset = 0;
+        SDL_UnlockAudio();
+    }
+    if (!timeline_seek(ms))
+        outofmemory();
+    timeoffset = ms;
+    curtime = ms;
+    held = true;
+    redraw = true;
+}
+
+void program_pause(bool pause)
+{
+    if (pause == paused || !audio_open)
+        return;
+    paused = pause;
+    if (pause) {
+        SDL_PauseAudio(1);
+        return;
+    }
+    // The sound goes on from the held picture time, sample for sample.
+    SDL_LockAudio();
+    production_mp3_levels();
+    seekmp3(&userdata, curtime);
+    soundanchored.store(false, std::memory_order_relaxed);
+    starttimereset = 0;
+    SDL_UnlockAudio();
+    timeoffset = curtime;
+    held = true;
+    SDL_PauseAudio(0);
+}
+
+bool program_paused()
+{
+    return paused;
+}
+
+// The start of the scene before picture time ms (of the scene itself when ms lies more than
+// program_scene_back_ms into it), or of the scene after it (the demo's end after the last).
+static int32_t scene_start_before(int32_t ms)
+{
+    int32_t start = 0;
+    for (int32_t row = 0; timeline[row + 1].function && timeline[row].time < ms - program_scene_back_ms; row++)
+        start = timeline[row].time;
+    return start;
+}
+
+static int32_t scene_start_after(int32_t ms)
+{
+    int32_t row = 0;
+    while (timeline[row + 1].function && timeline[row].time <= ms)
+        row++;
+    return std::max(timeline[row].time, ms);
+}
+
+// A key pressed while playing in real time.
+static void key_pressed(SDLKey key)
+{
+    switch (key) {
+    case SDLK_SPACE: program_pause(!paused); break;
+    case SDLK_LEFT: program_seek(curtime - program_seek_step_ms); break;
+    case SDLK_RIGHT: program_seek(curtime + program_seek_step_ms); break;
+    case SDLK_PAGEUP: program_seek(scene_start_before(curtime)); break;
+    case SDLK_PAGEDOWN: program_seek(scene_start_after(curtime)); break;
+    case SDLK_HOME: program_seek(0); break;
+    default: break;
+    }
+}
+
 void frame_run(const frameplayer *player)
 {
-    if (player->step_ms)
-        curtime += player->step_ms;
-    else
-        curtime = platform_curtime();
-
-    if (!timeline_walk(timeline, &timelinepos, curtime))
-        outofmemory();
-    player->walk(effectlist, curtime);
-    if (effect_allocationfailed)
-        outofmemory();
+    // Paused, the picture is drawn only once after a seek.
+    if (!paused || redraw) {
+        redraw = false;
+        if (player->step_ms) {
+            curtime += player->step_ms;
+        } else if (held && !soundanchored.load(std::memory_order_acquire)) {
+            curtime = timeoffset;
+        } else {
+            held = false;
+            curtime = platform_curtime() + timeoffset;
+        }
+        if (!timeline_walk(timeline, &timelinepos, curtime))
+            outofmemory();
+        player->walk(effectlist, curtime);
+        if (effect_allocationfailed)
+            outofmemory();
+    }
 
     if (player->save) {
         platform_save_frame(&screenbuffer, curframe);
         curframe++;
     }
+    // The stretch the options asked for ends with its last frame.
+    if (endms >= 0 && curtime + player->step_ms > endms)
+        quit = 1;
 
     if (!player->screen)
         return;
@@ -269,6 +445,8 @@ void frame_run(const frameplayer *player)
             quit = 1;
         else if (event.type == SDL_QUIT)
             quit = 1;
+        else if (event.type == SDL_KEYDOWN && !player->step_ms)
+            key_pressed(event.key.keysym.sym);
     }
 }
 
@@ -299,8 +477,12 @@ int SDL_main(int argc, char *argv[])
 
     frameplayer player;
     program_play(&player);
-    while (!quit)
+    while (!quit) {
         frame_run(&player);
+        // Paused, the loop only waits for keys.
+        if (paused)
+            SDL_Delay(paused_poll_ms);
+    }
 
     program_close();
     return 0;

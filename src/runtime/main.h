@@ -35,6 +35,15 @@ struct frameplayer {
 // advancing *pos past each; stops for good at the null terminator. Returns false, at once, when
 // a row's function could not get the memory its scene needed (effect_allocationfailed).
 bool timeline_walk(const timelinerow *table, int32_t *pos, int32_t time);
+// The time of the timeline's last row, the one that ends the demo, ms.
+int32_t timeline_end();
+// Makes the scene of picture time ms current as the offline program has it at ms: frees the
+// chain, runs the scene function of the last row due by ms and brings its parameter records
+// there by running their functions at every offline step from the scene's first frame, without
+// drawing but for the step just before ms (some scenes draw over what a frame left on the
+// screen). The row whose time ms is then stays for the next frame's walk, as does a scene that
+// starts at ms itself. False when the scene could not get its memory.
+bool timeline_seek(int32_t ms);
 
 // One frame: its time, the timeline walk, the effect walk, the frame file, the flip and the
 // pending events (release of Escape or a quit event sets quit). Memory that the scene or the
@@ -52,6 +61,19 @@ void program_startup();
 bool program_open(int argc, char *argv[]);
 void program_play(frameplayer *player);
 void program_close();
+
+// The keys while playing in real time: Space pauses and resumes, Left and Right go back and
+// forward this far, Page Up and Page Down to the previous and next scene start, Home to 0.
+constexpr int32_t program_seek_step_ms = 5000;
+// Page Up this soon after a scene's start goes to the start of the scene before.
+constexpr int32_t program_scene_back_ms = 1000;
+// Moves the playing demo to picture time ms (clamped to 0 .. the demo's end): the scene of that
+// time is built (timeline_seek), the sound goes on from the same sample, and the next frames show
+// ms until the sound from there is heard, then follow it. Paused, it stays paused at ms.
+void program_seek(int32_t ms);
+// Pauses (sound and picture stop) or resumes (both go on from the held time).
+void program_pause(bool pause);
+bool program_paused();
 
 // The program: options, start-up, frame loop, shutdown. Returns 0; start-up failures and memory
 // that cannot be had end it with status 1.

@@ -21,7 +21,8 @@ constexpr int32_t helsinki_slide_ms = 6000;
 constexpr int32_t y2k_from = 500;               // "2002.png" holds its start until here
 constexpr int32_t helsinki_from = 1000;         // "helsinki.png" holds its start until here
 
-// Vertical offset drawn by the "assembly.png" copy this frame; the later copies reuse it.
+// Vertical offset drawn by the "assembly.png" copy this frame; the later copies reuse it. Back
+// to 0 whenever the scene is entered.
 static int32_t rand_01 = 0;
 
 // Root-sine ease: 0 at t = 0, 1 at t = T.
@@ -117,6 +118,7 @@ static void params_01_verticalblur(void *data, int32_t time)
 void part_01()
 {
     scene_begin();
+    rand_01 = 0;
     buffer *render = renderbuffer();
 
     scene_add_blur(verticalblur_new, params_01_verticalblur, render, &screenbuffer, 1);

@@ -15,7 +15,7 @@ static const flicker_words words = {
 };
 static const flicker_swing swing = {65, 50, 250};
 
-// Index of the current beat of the flash; never reset.
+// Index of the current beat of the flash; back to 0 whenever the scene is entered.
 static int32_t add_position = 0;
 
 static void params_29_horizontalblur(void *data, int32_t time)
@@ -50,6 +50,7 @@ static void params_29_add(void *data, int32_t time)
 void part_29()
 {
     scene_begin();
+    add_position = 0;
     scene_add_flash(params_29_add);
     flicker_add_layers({horizontalblur_new, params_29_horizontalblur, PIC_STAIRS1_JPG,
                         PIC_DESIGN3_PNG, 31, verticalstretch_new, params_29_verticalstretch,

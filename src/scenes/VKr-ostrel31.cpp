@@ -15,7 +15,7 @@ static const flicker_words words = {
 };
 static const flicker_swing swing = {53, 90, 300};
 
-// Index of the current beat of the flash; never reset.
+// Index of the current beat of the flash; back to 0 whenever the scene is entered.
 static int32_t add_position = 0;
 
 static void params_31_verticalblur(void *data, int32_t time)
@@ -50,6 +50,7 @@ static void params_31_add(void *data, int32_t time)
 void part_31()
 {
     scene_begin();
+    add_position = 0;
     scene_add_flash(params_31_add);
     flicker_add_layers({verticalblur_new, params_31_verticalblur, PIC_BASEMENT1_JPG,
                         PIC_DESIGN4_PNG, 63, horizontalstretch_new, params_31_horizontalstretch,

@@ -23,7 +23,7 @@ static const flicker_words words = {
 };
 static const flicker_swing swing = {53, 100, 300};
 
-// Index of the current beat of the flash; never reset.
+// Index of the current beat of the flash; back to 0 whenever the scene is entered.
 static int32_t add_position = 0;
 
 static void params_33_verticalblur(void *data, int32_t time)
@@ -63,6 +63,7 @@ static void params_33_add(void *data, int32_t time)
 void part_33()
 {
     scene_begin();
+    add_position = 0;
     scene_add_flash(params_33_add);
     flicker_add_photo(params_33_copy, PIC_MIXER1_JPG);
     flicker_add_layers({verticalblur_new, params_33_verticalblur, PIC_ELEVATOR1_JPG,

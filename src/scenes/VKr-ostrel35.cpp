@@ -22,7 +22,7 @@ static const flicker_words words = {
 };
 static const flicker_swing swing = {65, 50, 250};
 
-// Index of the current beat of the flash; never reset.
+// Index of the current beat of the flash; back to 0 whenever the scene is entered.
 static int32_t add_position = 0;
 
 static void params_35_horizontalblur(void *data, int32_t time)
@@ -75,6 +75,7 @@ static void params_35_add(void *data, int32_t time)
 void part_35()
 {
     scene_begin();
+    add_position = 0;
     scene_add_flash(params_35_add);
     flicker_add_photo(params_35_copy_synth, PIC_EPS_JPG);
     flicker_add_photo(params_35_copy_mixer, PIC_MIXER1_JPG);
