@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "factsrun.h"
 #include "imagefiles.h"
 #include "kitfolder.h"
+#include "mp3fixture.h"
 #include "process.h"
 #include "production/production.h"
 #include "runtime/main.h"
@@ -387,4 +389,128 @@ TEST(Window, PlaysWithItsSoundtrackToItsOwnEnd)
     std::string sound = read_bytes(played);
     std::string late = sound.substr(175 * bytes_per_second, 5 * bytes_per_second);
     EXPECT_NE(late.find_first_not_of('\0'), std::string::npos) << "silence at 175-180 s";
+}
+
+namespace {
+
+// A stretch of what the device received: silence, or the soundtrack from sample from on.
+struct sound_segment {
+    size_t at;     // first sample (16-bit, interleaved) in what was played
+    size_t length; // samples
+    bool silent;
+    size_t from;   // sample of the soundtrack it starts with (not silent)
+};
+
+// Splits played into stretches of silence and of the soundtrack played on sample for sample; a
+// stretch that is neither (window samples found nowhere in the soundtrack) ends the split.
+std::vector<sound_segment> split_sound(const std::vector<int16_t> &played, const std::vector<int16_t> &track)
+{
+    constexpr size_t window = 512; // samples that place a stretch in the soundtrack
+    std::vector<sound_segment> segments;
+    size_t i = 0;
+    while (i + window <= played.size()) {
+        if (!segments.empty() && !segments.back().silent) {
+            sound_segment &s = segments.back();
+            if (s.from + s.length < track.size() && played[i] == track[s.from + s.length]) {
+                s.length++;
+                i++;
+                continue;
+            }
+        }
+        if (played[i] == 0 && played[i + 1] == 0 && (segments.empty() || !segments.back().silent)) {
+            size_t end = i;
+            while (end < played.size() && played[end] == 0)
+                end++;
+            // Zeros inside the soundtrack's own quiet passages are not a pause.
+            if (end - i >= window || end == played.size()) {
+                segments.push_back({i, end - i, true, 0});
+                i = end;
+                continue;
+            }
+        }
+        i -= i % 2; // a stretch starts on a stereo frame
+        size_t from = 0;
+        for (; from + window <= track.size(); from += 2)
+            if (std::equal(played.begin() + static_cast<std::ptrdiff_t>(i),
+                           played.begin() + static_cast<std::ptrdiff_t>(i + window), track.begin() + static_cast<std::ptrdiff_t>(from)))
+                break;
+        if (from + window > track.size())
+            break;
+        segments.push_back({i, 0, false, from});
+    }
+    return segments;
+}
+
+} // namespace
+
+// The keys while playing, heard at the sound device: Right goes 5 s forward, Page Down to the
+// next scene's start, Space pauses (silence) and resumes where the picture stood, Left goes 5 s
+// back, Home to the beginning; each stretch is the soundtrack played on sample for sample.
+TEST(Window, KeysSeekAndPauseSoundAndPicture)
+{
+    xvfb_server x;
+    ASSERT_TRUE(x.ok) << "Xvfb did not start";
+    temp_dir dir;
+    copy_kit(dir.path, true);
+    const std::string played_path = dir.path + "/played.raw";
+    background_process demo({VKR_DEMO, "--windowed"}, dir.path,
+                            {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                             "SDL_DISKAUDIOFILE=" + played_path, no_leak_check});
+    const std::string window = find_window(x.display);
+    ASSERT_FALSE(window.empty()) << demo.wait(1s).err;
+    xdo(x.display, "windowfocus --sync " + window);
+    const char *const keys[] = {"Right", "Next", "space", "space", "Left", "Home"};
+    std::this_thread::sleep_for(1500ms);
+    for (const char *key : keys) {
+        xdo(x.display, std::string("key --window ") + window + " " + key);
+        std::this_thread::sleep_for(1500ms);
+    }
+    xdo(x.display, "key --window " + window + " Escape");
+    process_result r = demo.wait(60s); // from the program's start
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::string bytes = read_bytes(played_path);
+    std::vector<int16_t> played(bytes.size() / 2);
+    std::copy_n(bytes.data(), played.size() * 2, reinterpret_cast<char *>(played.data()));
+    const std::vector<int16_t> track = mp3fixture_decode(dir.path + "/data/morvane.mp3");
+    const std::vector<sound_segment> all = split_sound(played, track);
+    std::vector<sound_segment> sound;
+    size_t pause = 0;
+    for (const sound_segment &s : all) {
+        if (s.silent && !sound.empty())
+            pause = std::max(pause, s.length);
+        else if (!s.silent)
+            sound.push_back(s);
+    }
+    size_t covered = 0;
+    for (const sound_segment &s : all)
+        covered += s.length;
+    EXPECT_GE(covered + 1024, played.size()) << "a stretch of the sound is not the soundtrack";
+    ASSERT_EQ(sound.size(), 6u) << "expected the start and one stretch after each key but the second Space";
+
+    constexpr int64_t per_ms = 2 * 44100 / 1000; // samples (both channels) per ms
+    constexpr int64_t latency_ms = 400;          // sound written ahead of what is heard, at most
+    auto ms_of = [&](size_t sample) { return static_cast<int64_t>(sample) / per_ms; };
+    auto end_ms = [&](const sound_segment &s) { return ms_of(s.from + s.length); };
+    // The soundtrack opens with silence, so where a stretch that starts in it begins is known
+    // only that far: somewhere in the silence.
+    const size_t first_sound = static_cast<size_t>(
+        std::find_if(track.begin(), track.end(), [](int16_t v) { return v != 0; }) - track.begin());
+    EXPECT_LE(sound[0].from, first_sound);
+    // Right: 5 s ahead of the picture, which is behind the sound written by the device's latency.
+    EXPECT_NEAR(ms_of(sound[1].from) - end_ms(sound[0]), 5000 - latency_ms / 2, latency_ms / 2);
+    // Page Down: exactly at a scene's start.
+    int32_t row = 0;
+    while (timeline[row].time * per_ms < static_cast<int64_t>(sound[1].from + sound[1].length) - latency_ms * per_ms)
+        row++;
+    EXPECT_EQ(sound[2].from, static_cast<size_t>(timeline[row].time * mp3fixture_rate / 1000 * 2));
+    // Space, Space: a pause of about the wait, then on from where the picture stood.
+    EXPECT_GE(pause, static_cast<size_t>(1000 * per_ms));
+    EXPECT_NEAR(ms_of(sound[3].from), end_ms(sound[2]) - latency_ms / 2, latency_ms / 2);
+    // Left: 5 s back.
+    EXPECT_NEAR(end_ms(sound[3]) - ms_of(sound[4].from), 5000 + latency_ms / 2, latency_ms / 2);
+    // Home: the beginning, played on past the first sound.
+    EXPECT_LE(sound[5].from, first_sound);
+    EXPECT_GT(sound[5].from + sound[5].length, first_sound + static_cast<size_t>(500 * per_ms));
 }
