@@ -148,16 +148,27 @@ It ends by itself when the music ends.
 Start VKr-ostrel.exe from this folder (double-click it, or run it in a command prompt).
 It reads its pictures and music from the data folder beside it.
 
+PHOTOSENSITIVITY WARNING: the demo flickers and flashes. The flicker scenes change the photo
+every 62 ms (16 times a second), scene 25 flickers at 8 Hz, and several scenes flash white on
+the beat: far more than the three flashes a second that accessibility guidelines (WCAG 2.3.1)
+allow.
+
   VKr-ostrel.exe              full screen
   VKr-ostrel.exe --windowed   a 400 x 300 window
   --waitformouse              waits for a mouse click before the demo starts
+  --start MS, --end MS        start, or end, at picture time MS (whole milliseconds)
+  Space                       pauses; again to go on
+  Left, Right                 5 s back, 5 s forward
+  Page Up, Page Down          the previous, the next scene's start
+  Home                        the beginning
   Escape (on release)         ends the demo; closing the window does too
 
 Messages go to stderr.txt in the current folder (kept only when something was written); a
 failure at start-up ends the program there with one line beginning "Couldn't".
 
 VKr-ostrel-offline.exe plays no sound and writes every frame, 40 ms apart, as 0000.pnm,
-0001.pnm, ... into the current folder: 4610 frames, 1.6 GB in all.
+0001.pnm, ... into the current folder: 4610 frames, 1.6 GB in all. With --start and --end it
+writes only the frames of that stretch, numbered as in a whole run.
 
 The DLLs are the SDL 1.2, libpng, libjpeg-turbo, mpg123 and zlib libraries the programs use.
 EOF
