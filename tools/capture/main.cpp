@@ -1,6 +1,7 @@
 // VKr-ostrel-capture: records the demo as one MP4 (H.264 yuv420p at 25 frames a second, AAC).
-// Runs the offline program in a scratch folder, feeds each finished frame to ffmpeg through a
-// pipe and deletes it; the sound is the music module's own output for the same stretch.
+// Runs the offline program on the stretch asked for (its --start and --end) in a scratch folder,
+// feeds each finished frame to ffmpeg through a pipe and deletes it; the sound is the music
+// module's own output for the same stretch.
 // Usage: VKr-ostrel-capture [options]; --help lists them.
 //
 // Alignment: sound sample frame k is music time k / 44.1 ms, and music time is picture time.
@@ -11,6 +12,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -312,9 +314,13 @@ int capture(const options &o)
     if (!sound_capture(o.data, start, end, sound))
         return 1;
 
-    // The renderer first: if it cannot start, ffmpeg has not made the output yet.
+    // The renderer first: if it cannot start, ffmpeg has not made the output yet. It draws the
+    // stretch's frames only (picture time 0 is black, no frame of its own).
+    const int32_t first_picture = std::max(start, step_ms);
+    const std::vector<std::string> offline_argv = {program, "--start", std::to_string(first_picture), "--end",
+                                                   std::to_string(std::max(end - step_ms, first_picture))};
     child_process offline;
-    if (!offline.start({program}, frames, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, false)) {
+    if (!offline.start(offline_argv, frames, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, false)) {
         fprintf(stderr, "Couldn't run %s: %s\n", program.c_str(), strerror(errno));
         return 1;
     }
@@ -329,7 +335,7 @@ int capture(const options &o)
     bar.on = !o.quiet;
     bar.total = count;
     std::vector<uint8_t> rgb;
-    int32_t unread = 0;
+    int32_t unread = first_picture / step_ms - 1; // the first frame the offline program writes
     bool held = false;
     const std::string output = o.output;
     auto fail = [&](const char *what, int32_t frame) {
