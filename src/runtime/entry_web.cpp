@@ -71,6 +71,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_play()
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
+// Moves the demo to picture time ms, as the desktop's keys do (program_seek).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_seek(int32_t ms)
+{
+    program_seek(ms);
+}
+
+// Pauses (non-zero) or resumes (0) the picture and the sound together.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pause(int32_t pause)
+{
+    program_pause(pause != 0);
+}
+
 // The picture time of the last frame, ms.
 extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_curtime()
 {
