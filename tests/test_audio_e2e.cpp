@@ -94,7 +94,7 @@ TEST(AudioEndToEnd, StartOptionPlaysFromTheSameSample)
     copy_kit(dir.path, true);
     const std::vector<int16_t> played = device_sound(dir, {"--start", std::to_string(start_ms)});
     const std::vector<int16_t> reference = mp3fixture_decode(dir.path + "/data/morvane.mp3");
-    const size_t from = static_cast<size_t>(start_ms) * mp3fixture_rate / 1000 * 2;
+    const size_t from = static_cast<size_t>(static_cast<int64_t>(start_ms) * mp3fixture_rate / 1000 * 2);
     ASSERT_LT(from, reference.size());
     ASSERT_NE(reference[from], 0) << "the soundtrack is silent where the test starts it";
     size_t a = first_sound(played);

@@ -408,7 +408,7 @@ TEST_F(Mp3Test, SeekPlaysOnFromTheSameSampleForEveryStream)
     time[1] = starts[1];
     ASSERT_EQ(openmp3(kit.c_str(), bufsize, 0), 0);
     ASSERT_EQ(openmp3(tone.c_str(), bufsize, 0), 0);
-    const int32_t kit_ms = static_cast<int32_t>(refs[0].size() / 2 * 1000 / mp3fixture_rate);
+    const int32_t kit_ms = static_cast<int32_t>(static_cast<int64_t>(refs[0].size() / 2) * 1000 / mp3fixture_rate);
     constexpr int32_t calls = 3;
     constexpr size_t count = static_cast<size_t>(calls) * bufsize / 2;
 

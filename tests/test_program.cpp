@@ -511,7 +511,7 @@ TEST(Window, KeysSeekAndPauseSoundAndPicture)
     while (timeline[row].time <= end_ms(sound[1]) - latency_ms)
         row++;
     ASSERT_GT(timeline[row].time, end_ms(sound[1])) << "Page Down came too close to a scene's start";
-    EXPECT_EQ(sound[2].from, static_cast<size_t>(timeline[row].time * mp3fixture_rate / 1000 * 2));
+    EXPECT_EQ(sound[2].from, static_cast<size_t>(static_cast<int64_t>(timeline[row].time) * mp3fixture_rate / 1000 * 2));
     // Space, Space: a pause of about the wait, then on from where the picture stood.
     EXPECT_GE(pause, static_cast<size_t>(1000 * per_ms));
     EXPECT_NEAR(ms_of(sound[3].from), end_ms(sound[2]) - latency_ms / 2, latency_ms / 2);
