@@ -49,7 +49,9 @@ const char *pixel_level_name(pixel_level level);
 bool pixel_use_level(pixel_level level);
 
 // The wide levels exist on x86-64 with GCC. Defining PIXEL_PLAIN_ONLY builds the plain version
-// alone (for compilers without x86-64-v4 targets, and instrumented builds).
+// alone (for compilers without x86-64-v4 targets, and instrumented builds). On Win64 the stack
+// is aligned for 16-byte vectors only: the Windows build fails when a wide level's function
+// moves a 32- or 64-byte vector there with an aligned move (cmake/wide-stack.cmake).
 #if !defined(PIXEL_PLAIN_ONLY) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define PIXEL_WIDE_LEVELS 1
 #define PIXEL_TARGET_AVX2 __attribute__((target("avx2")))
