@@ -50,8 +50,9 @@ testing::Environment *const level_environment_added = testing::AddGlobalTestEnvi
 TEST(Effects, DrawWithTheRequestedLevel)
 {
     const char *name = getenv("VKR_PIXEL_LEVEL");
-    if (name)
+    if (name) {
         EXPECT_STREQ(pixel_level_name(pixel_level_current), name);
+    }
     EXPECT_EQ(pixel_level_current, requested_level());
     const pixel_level current = pixel_level_current;
     EXPECT_FALSE(pixel_use_level(static_cast<pixel_level>(pixel_machine_level() + 1)));
@@ -892,9 +893,9 @@ TEST(Blur, MatchesTheReferenceOnRandomRecords)
 
 TEST(Blur, LargeSizesDivideExactly)
 {
-    // Long lines whose window sums reach far past 16 bits.
+    // Long lines whose window sums reach far past 16 bits; above 8192 the sums divide exactly.
     for (const auto &b : blurs) {
-        for (int32_t size : {257, 301, 601, 1001, 2001, 4001}) {
+        for (int32_t size : {257, 301, 601, 1001, 2001, 4001, 8193, 10001}) {
             SCOPED_TRACE(std::string(b.name) + " size " + std::to_string(size));
             const int32_t n = size / 2 + rand_in(0, 50);
             image src(b.vertical ? 2 : n, b.vertical ? n : 2);
