@@ -13,7 +13,6 @@
 #include <cstring>
 
 constexpr int32_t blur_block = 8;          // side of the pixel blocks that are transposed
-constexpr int32_t blur_wide_rows = 16;     // rows side by side where AVX-512 is available
 constexpr int32_t blur_packed_terms = 257; // bytes a 16-bit sum holds: 257 * 255 = 65535
 
 // Vector types with one lane per row. Pixel vectors are loaded and stored with no more than
@@ -280,6 +279,8 @@ static PIXEL_TARGET_AVX2 void horizontalblur_avx2(const blur_data *d)
 {
     horizontalblur_all<blur_block>(d);
 }
+
+constexpr int32_t blur_wide_rows = 16; // rows side by side at the AVX-512 level
 
 static PIXEL_TARGET_AVX512 void horizontalblur_avx512(const blur_data *d)
 {
