@@ -43,7 +43,7 @@ double seek_once(int32_t ms, const mp3_userdata *tables, const frameplayer *play
     const auto t0 = bench_clock::now();
     production_mp3_levels();
     seekmp3(tables, ms);
-    if (!timeline_seek(ms)) {
+    if (!timeline_seek(ms, reference_offline_step_ms)) {
         fputs("Couldn't allocate memory\n", stderr);
         exit(1);
     }

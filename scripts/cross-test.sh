@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cross-test: the test suite cross-built for ARM and run under qemu-user, on the data kit the
 # optimised native build makes (CMakePresets.json: arm64-test, armhf-test). The tests start the
-# ARM programs as any program; binfmt_misc hands them to qemu-user. Tests that need a window are
-# left out (the test presets say which).
+# ARM programs as any program; binfmt_misc hands them to qemu-user. Tests that need a window,
+# and those of the tools that only run on the build machine, are left out (the test presets say
+# which).
 # Usage: scripts/cross-test.sh [ARCH...]   (default: arm64 armhf)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,10 +41,10 @@ qemu_binfmt() {
 
 # libpng's own test pictures and crashers, as scripts/test.sh gives them.
 libpng_source="$(scripts/pngsuite.sh "${XDG_CACHE_HOME:-$HOME/.cache}/vkr-ostrel")"
-# The data kit the tests run on: the native kit generator's (the ARM one draws the same kit, and
-# the data kit tests run it too).
+# The data kit the tests run on and the facts tool they ask: the native build's (the ARM build
+# draws the same kit and plays the same frames; the data kit tests run its generator too).
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$jobs" --target vkr_testkit
+cmake --build --preset release -j"$jobs" --target vkr_testkit VKr-ostrel-facts
 
 for arch in "${arches[@]}"; do
   qemu_binfmt "$arch"

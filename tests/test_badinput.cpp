@@ -405,17 +405,19 @@ TEST(BadInput, SoundtracksPlayAtTheirOwnSpeedOrAreRefused)
 }
 
 // A frame file that cannot be written (a folder stands in its place) is skipped: the offline run
-// goes on to the timeline's end and writes every other frame.
+// goes on and writes every other frame, to the end of its stretch.
 TEST(BadInput, UnwritableFrameIsSkipped)
 {
     temp_dir dir;
     copy_kit(dir.path, false);
     fs::create_directory(dir.path + "/0003.pnm");
-    process_result r = run_process(program(false), dir.path, {"SDL_VIDEODRIVER=dummy"}, 1200s);
+    // The first second is enough to see the frames after it written.
+    process_result r = run_process({VKR_OFFLINE, "--end", "1000"}, dir.path, {"SDL_VIDEODRIVER=dummy"}, 120s);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(fs::is_directory(dir.path + "/0003.pnm"));
-    for (const char *name : {"/0002.pnm", "/0004.pnm", "/4609.pnm"})
+    for (const char *name : {"/0002.pnm", "/0004.pnm", "/0024.pnm"})
         EXPECT_TRUE(fs::is_regular_file(dir.path + name)) << name;
+    EXPECT_FALSE(fs::exists(dir.path + "/0025.pnm"));
 }

@@ -78,24 +78,19 @@ double rms(const std::vector<int16_t> &pcm, int32_t ms0, int32_t ms1)
 
 class DataKit : public ::testing::Test {
 protected:
-    // Two complete kits, soundtrack included, made once for the whole suite.
+    // A complete kit, soundtrack included, made once for the whole suite.
     static void SetUpTestSuite()
     {
         first = std::make_unique<temp_dir>();
-        second = std::make_unique<temp_dir>();
-        made = datakit_write(first->path.c_str(), true, false) == 0 && datakit_write(second->path.c_str(), true, false) == 0;
+        made = datakit_write(first->path.c_str(), true, false) == 0;
     }
-    static void TearDownTestSuite()
-    {
-        first.reset();
-        second.reset();
-    }
+    static void TearDownTestSuite() { first.reset(); }
     void SetUp() override { ASSERT_TRUE(made); }
 
-    static std::unique_ptr<temp_dir> first, second;
+    static std::unique_ptr<temp_dir> first;
     static bool made;
 };
-std::unique_ptr<temp_dir> DataKit::first, DataKit::second;
+std::unique_ptr<temp_dir> DataKit::first;
 bool DataKit::made = false;
 
 } // namespace
@@ -180,6 +175,8 @@ TEST_F(DataKit, SoundtrackIsBareLayerThreeOfTheWholeDemoOnTheBeat)
     EXPECT_LT(rms(pcm, demo_ms + 200, demo_ms + 1500), 50.0);
 }
 
+// This process's kit and the test kit, which the kit generator program wrote in a run of its own
+// (in the sanitizer build, the optimised build's generator).
 TEST_F(DataKit, TwoRunsWriteTheSameBytes)
 {
     std::vector<std::string> names(picture_filenames, picture_filenames + PIC_COUNT);
@@ -189,7 +186,7 @@ TEST_F(DataKit, TwoRunsWriteTheSameBytes)
         SCOPED_TRACE(name);
         std::string a = read_bytes(in(*first, name));
         EXPECT_FALSE(a.empty());
-        EXPECT_TRUE(a == read_bytes(in(*second, name)));
+        EXPECT_TRUE(a == read_bytes(std::string(VKR_TEST_KIT) + "/" + name));
     }
     EXPECT_EQ(read_bytes(in(*first, datakit_stamp)), std::string(datakit_version) + "\n");
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,10 @@ TEST_F(Mp3Test, OneStreamPlaysTheDecodedSoundUnchangedThenEnds)
 }
 
 // A LAME/Xing "Info" frame ahead of the kit's soundtrack, as most encoders write one: it is decoded
-// like any other frame, one frame of silence, and the soundtrack follows sample for sample.
+// like any other frame, exactly as the same frame without its tag, one frame of silence, and the
+// soundtrack follows. Sample for sample where libmpg123's synthesis rounds alike wherever a frame
+// starts in its filter's ring buffer (the x86 builds); its NEON synthesis rounds a frame later
+// in the ring buffer differently in the last bit, so there the soundtrack follows within one step.
 TEST_F(Mp3Test, InfoFrameAheadPlaysAsOneFrameOfSilence)
 {
     const std::string kit = read_bytes(std::string(VKR_TEST_KIT) + "/morvane.mp3");
@@ -142,11 +146,15 @@ TEST_F(Mp3Test, InfoFrameAheadPlaysAsOneFrameOfSilence)
     const uint8_t b2 = static_cast<uint8_t>(kit[2]);
     ASSERT_EQ(b2 & 0x0c, 0) << "the kit's soundtrack is expected at 44100 Hz";
     const size_t info_bytes = static_cast<size_t>(144 * 1000 * bitrates_kbps[b2 >> 4] / 44100 + ((b2 >> 1) & 1));
-    std::string info = kit.substr(0, 4) + std::string(side_info_bytes, '\0') + "Info";
+    std::string silent = kit.substr(0, 4) + std::string(side_info_bytes, '\0');
+    std::string info = silent + "Info";
     info.resize(info_bytes, '\0');
-    const std::string plain_path = dir->path + "/plain.mp3", info_path = dir->path + "/info.mp3";
+    silent.resize(info_bytes, '\0');
+    const std::string plain_path = dir->path + "/plain.mp3", info_path = dir->path + "/info.mp3",
+                      silent_path = dir->path + "/silent.mp3";
     write_bytes(plain_path, kit);
     write_bytes(info_path, info + kit);
+    write_bytes(silent_path, silent + kit);
 
     constexpr int32_t calls = 40; // 3.7 s of sound
     auto heard = [&](const std::string &path) {
@@ -165,9 +173,21 @@ TEST_F(Mp3Test, InfoFrameAheadPlaysAsOneFrameOfSilence)
     std::vector<int16_t> delayed = heard(info_path);
     const size_t frame_samples = frame_bytes / 2;
     ASSERT_EQ(plain.size(), delayed.size());
+    EXPECT_EQ(delayed, heard(silent_path));
     EXPECT_EQ(slice(delayed, 0, frame_samples), std::vector<int16_t>(frame_samples, 0));
-    EXPECT_EQ(slice(delayed, frame_samples, plain.size() - frame_samples), slice(plain, 0, plain.size() - frame_samples));
     EXPECT_NE(plain, std::vector<int16_t>(plain.size(), 0));
+#if defined(__x86_64__) || defined(__i386__)
+    constexpr int32_t rounding = 0;
+#else
+    constexpr int32_t rounding = 1;
+#endif
+    size_t differ = 0;
+    for (size_t i = 0; i + frame_samples < plain.size(); i++) {
+        const int32_t d = std::abs(delayed[frame_samples + i] - plain[i]);
+        ASSERT_LE(d, rounding) << "sample " << i << " after the silent frame";
+        differ += d != 0;
+    }
+    std::printf("%zu of %zu samples behind the Info frame differ in the last bit\n", differ, plain.size() - frame_samples);
 }
 
 TEST_F(Mp3Test, StartOffsetDropsWholeBuffersOfThePreRoll)

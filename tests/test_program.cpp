@@ -459,12 +459,16 @@ TEST(Window, KeysSeekAndPauseSoundAndPicture)
     const std::string window = find_window(x.display);
     ASSERT_FALSE(window.empty()) << demo.wait(1s).err;
     xdo(x.display, "windowfocus --sync " + window);
-    const char *const keys[] = {"Right", "Next", "space", "space", "Left", "Home"};
-    std::this_thread::sleep_for(1500ms);
-    for (const char *key : keys) {
+    // Each key after a wait; Page Down comes about 7 s into the demo, well inside the scene
+    // that ends at 8 s.
+    const std::pair<std::chrono::milliseconds, const char *> keys[] = {
+        {1500ms, "Right"}, {500ms, "Next"}, {1500ms, "space"}, {1500ms, "space"}, {1500ms, "Left"}, {1500ms, "Home"},
+    };
+    for (const auto &[wait, key] : keys) {
+        std::this_thread::sleep_for(wait);
         xdo(x.display, std::string("key --window ") + window + " " + key);
-        std::this_thread::sleep_for(1500ms);
     }
+    std::this_thread::sleep_for(1500ms);
     xdo(x.display, "key --window " + window + " Escape");
     process_result r = demo.wait(60s); // from the program's start
     ASSERT_FALSE(r.timed_out);
@@ -500,10 +504,13 @@ TEST(Window, KeysSeekAndPauseSoundAndPicture)
     EXPECT_LE(sound[0].from, first_sound);
     // Right: 5 s ahead of the picture, which is behind the sound written by the device's latency.
     EXPECT_NEAR(ms_of(sound[1].from) - end_ms(sound[0]), 5000 - latency_ms / 2, latency_ms / 2);
-    // Page Down: exactly at a scene's start.
+    // Page Down: exactly at the start of the scene after the picture's time, which lies within
+    // the latency before the end of what was played; no scene may start in that window, or the
+    // test cannot tell which start is right.
     int32_t row = 0;
-    while (timeline[row].time * per_ms < static_cast<int64_t>(sound[1].from + sound[1].length) - latency_ms * per_ms)
+    while (timeline[row].time <= end_ms(sound[1]) - latency_ms)
         row++;
+    ASSERT_GT(timeline[row].time, end_ms(sound[1])) << "Page Down came too close to a scene's start";
     EXPECT_EQ(sound[2].from, static_cast<size_t>(timeline[row].time * mp3fixture_rate / 1000 * 2));
     // Space, Space: a pause of about the wait, then on from where the picture stood.
     EXPECT_GE(pause, static_cast<size_t>(1000 * per_ms));

@@ -71,7 +71,7 @@ protected:
     static uint64_t seek_and_draw(int32_t ms)
     {
         quit = 0;
-        EXPECT_TRUE(timeline_seek(ms));
+        EXPECT_TRUE(timeline_seek(ms, step));
         curtime = ms - step;
         frame_run(&player);
         EXPECT_EQ(curtime, ms);
@@ -143,12 +143,12 @@ TEST_F(Seek, HundredsOfRandomSeeksLeaveNoChainBehind)
         state = state * 1103515245u + 12345u;
         const int32_t t = static_cast<int32_t>(state % static_cast<uint32_t>(end));
         quit = 0;
-        ASSERT_TRUE(timeline_seek(t));
+        ASSERT_TRUE(timeline_seek(t, step));
         curtime = t - step;
         frame_run(&player);
     }
     // The end: the next frame runs the last row, which frees the chain and ends the loop.
-    ASSERT_TRUE(timeline_seek(end));
+    ASSERT_TRUE(timeline_seek(end, step));
     curtime = end - step;
     frame_run(&player);
     EXPECT_EQ(quit, 1);

@@ -44,7 +44,7 @@ int32_t timeline_end()
     return timeline[row].time;
 }
 
-bool timeline_seek(int32_t ms)
+bool timeline_seek(int32_t ms, int32_t step)
 {
     effectlist_clear();
     int32_t row = 0;
@@ -54,7 +54,6 @@ bool timeline_seek(int32_t ms)
     // The demo's last row ends it in the next frame's walk.
     if (!timeline[row + 1].function)
         return true;
-    const int32_t step = reference_offline_step_ms;
     int32_t t = std::max(step, (timeline[row].time + step - 1) / step * step); // the scene's first frame
     if (t >= ms)
         return true;
@@ -234,8 +233,12 @@ bool program_open(int argc, char *argv[])
             waitformouse = true;
         else if (strcmp(argv[i], "--start") == 0 || strcmp(argv[i], "--end") == 0) {
             const char *option = argv[i];
-            const int32_t ms = time_option(option, i + 1 < argc ? argv[++i] : "");
-            (option[2] == 's' ? startms : endms) = ms;
+            const char *value = i + 1 < argc ? argv[++i] : "";
+            const int32_t ms = time_option(option, value);
+            if (strcmp(option, "--start") == 0)
+                startms = ms;
+            else
+                endms = ms;
         } else
             fprintf(stderr, "Unsupported command line argument %s\n", argv[i]);
     }
@@ -316,7 +319,7 @@ void program_play(frameplayer *player)
         const int32_t first = (startms + platform_offline_step_ms - 1) / platform_offline_step_ms;
         curframe = first - 1;
         curtime = curframe * platform_offline_step_ms;
-        if (!timeline_seek(first * platform_offline_step_ms))
+        if (!timeline_seek(first * platform_offline_step_ms, platform_offline_step_ms))
             outofmemory();
     } else if (!savetodisk && startms > 0) {
         program_seek(startms);
@@ -337,7 +340,7 @@ void program_seek(int32_t ms)
         starttimereset = 0;
         SDL_UnlockAudio();
     }
-    if (!timeline_seek(ms))
+    if (!timeline_seek(ms, platform_offline_step_ms))
         outofmemory();
     timeoffset = ms;
     curtime = ms;

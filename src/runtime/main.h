@@ -37,13 +37,13 @@ struct frameplayer {
 bool timeline_walk(const timelinerow *table, int32_t *pos, int32_t time);
 // The time of the timeline's last row, the one that ends the demo, ms.
 int32_t timeline_end();
-// Makes the scene of picture time ms current as the offline program has it at ms: frees the
-// chain, runs the scene function of the last row due by ms and brings its parameter records
-// there by running their functions at every offline step from the scene's first frame, without
-// drawing but for the step just before ms (some scenes draw over what a frame left on the
-// screen). The row whose time ms is then stays for the next frame's walk, as does a scene that
-// starts at ms itself. False when the scene could not get its memory.
-bool timeline_seek(int32_t ms);
+// Makes the scene of picture time ms current as the offline program has it at ms, with its
+// frames step ms apart: frees the chain, runs the scene function of the last row due by ms and
+// brings its parameter records there by running their functions at every offline step from the
+// scene's first frame, without drawing but for the step just before ms (some scenes draw over
+// what a frame left on the screen). A scene that starts at ms itself, and the demo's last row,
+// are left for the next frame's walk. False when the scene could not get its memory.
+bool timeline_seek(int32_t ms, int32_t step);
 
 // One frame: its time, the timeline walk, the effect walk, the frame file, the flip and the
 // pending events (release of Escape or a quit event sets quit). Memory that the scene or the

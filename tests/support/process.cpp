@@ -69,10 +69,19 @@ void background_process::signal(int sig)
         kill(pid, sig);
 }
 
+// Time limits only guard against a program that hangs. Under an emulator (the cross-built test
+// presets set VKR_TEST_TIME_SCALE) every program runs several times slower, so they stretch.
+static std::chrono::milliseconds scaled(std::chrono::milliseconds limit)
+{
+    const char *scale = getenv("VKR_TEST_TIME_SCALE");
+    const long factor = scale ? strtol(scale, nullptr, 10) : 1;
+    return factor > 1 ? limit * factor : limit;
+}
+
 process_result background_process::wait(std::chrono::milliseconds timeout)
 {
     process_result result{};
-    auto deadline = started + timeout;
+    auto deadline = started + scaled(timeout);
     while (running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!reaped) {
