@@ -3,6 +3,7 @@
 // Reports per timeline row the median and worst frame, each against the memcpy of one frame
 // (480,000 bytes, F) measured in the same run, and per effect kind the cost of its calls.
 // Usage: bench_demo [passes] [seed]   (each frame's time is its median over the passes)
+// The effects run at the machine's level of their hot loops, or the lower one VKR_PIXEL_LEVEL names.
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/pixel.h"
 #include "runtime/main.h"
 #include "runtime/platform.h"
 
@@ -271,8 +273,8 @@ int main(int argc, char *argv[])
     }
 
     double floor_ns = median(floors);
-    printf("floor F: memcpy of %zu bytes, median %.1f us; %zu frames, %d passes\n", frame_bytes,
-           floor_ns / 1e3, frames.size(), passes);
+    printf("floor F: memcpy of %zu bytes, median %.1f us; %zu frames, %d passes; effects at level %s\n",
+           frame_bytes, floor_ns / 1e3, frames.size(), passes, pixel_level_name(pixel_level_current));
     report_rows(frames, floor_ns);
     report_kinds(calls, floor_ns);
     return 0;

@@ -1,6 +1,8 @@
 // bench_effects: every effect kind over a full 400 x 300 frame, next to a memcpy of the same
 // 480,000 bytes (the floor F that the kinds are measured against), plus one heavy frame.
-// Compare each line with BM_Floor_memcpy of the same run.
+// Compare each line with BM_Floor_memcpy of the same run. The effects run at the machine's level
+// of their hot loops, or the lower one VKR_PIXEL_LEVEL names; the context line "pixel level" says
+// which.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "effects/effect.h"
+#include "effects/pixel.h"
 
 namespace {
 
@@ -190,4 +193,13 @@ BENCHMARK(BM_HeavyFrame);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("pixel level", pixel_level_name(pixel_level_current));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

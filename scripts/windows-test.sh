@@ -121,10 +121,6 @@ start=$SECONDS
 "$facts" randomfree "$data" > "$work/randomfree.txt"
 facts_status=$?
 facts_seconds=$((SECONDS - start))
-start=$SECONDS
-offline_hashes wine-offline "$work/wine.sha1" wine "$release/VKr-ostrel-offline.exe"
-wine_status=$?
-wine_seconds=$((SECONDS - start))
 
 # The facts' summary: "summary frames TOTAL randomfree FREE sequences N".
 read -r facts_frames randomfree sequences < <(awk '$1 == "summary" { print $3, $5, $7 }' "$work/randomfree.txt")
@@ -134,29 +130,41 @@ sequences=${sequences:-0}
 frames=$(wc -l < "$work/linux.sha1")
 check "Linux offline program: status 0, $frames frames (the facts give $facts_frames)" \
   test "$linux_status" -eq 0 -a "$frames" -eq "$facts_frames" -a "$facts_frames" -gt 0
-check "Windows offline program: status 0, as many frames as Linux ($(wc -l < "$work/wine.sha1"))" \
-  test "$wine_status" -eq 0 -a "$(wc -l < "$work/wine.sha1")" -eq "$frames"
-check "after the offline run neither stdout.txt nor stderr.txt remains" test ! -s "$work/wine.sha1.left"
-
-# Frame n (from 0) shows 40 (n + 1) ms. Exactly the facts' rand-free frames are compared: frame
-# lines "frame N TIME_MS ROW DRAWS FREE".
-awk -v linux="$work/linux.sha1" -v wine="$work/wine.sha1" -v counts="$work/frame-counts.txt" '
-  BEGIN { while ((getline h < linux) > 0) l[n++] = h
-          n = 0; while ((getline h < wine) > 0) w[n++] = h }
-  $1 == "frame" && $6 == 1 {
-    listed++
-    if (!($2 in l) || !($2 in w)) next
-    compared++
-    if (l[$2] != w[$2]) { differ++; if (differ <= 10) print "  differs: frame " $2 " (" $3 " ms)" } }
-  END { print listed + 0, compared + 0, differ + 0 > counts }' "$work/randomfree.txt"
-read -r listed compared differ < "$work/frame-counts.txt"
 free_ranges=$(awk '$1 == "free" { printf "%s%d-%d ms", sep, $4, $5; sep = ", " }' "$work/randomfree.txt")
-echo "  offline: Linux run ${linux_seconds} s, facts ${facts_seconds} s ($sequences random sequences), Wine run ${wine_seconds} s"
+echo "  offline: Linux run ${linux_seconds} s, facts ${facts_seconds} s ($sequences random sequences)"
 echo "  rand-free frames: $randomfree of $facts_frames ($free_ranges)"
-check "facts: status $facts_status, $randomfree rand-free frames listed ($listed), at least $randomfree_floor" \
-  test "$facts_status" -eq 0 -a "$listed" -eq "$randomfree" -a "$randomfree" -ge "$randomfree_floor"
-check "offline frames byte-identical to Linux's in every rand-free frame ($compared of $randomfree compared, $differ differ)" \
-  test "$compared" -eq "$randomfree" -a "$randomfree" -gt 0 -a "$differ" -eq 0
+check "facts: status $facts_status, $randomfree rand-free frames listed, at least $randomfree_floor" \
+  test "$facts_status" -eq 0 -a "$randomfree" -ge "$randomfree_floor"
+
+# The Windows offline program once per level of the effects' hot loops, the machine's own first
+# (VKR_PIXEL_LEVEL; a level above the machine's runs the machine's). Frame n (from 0) shows
+# 40 (n + 1) ms. Exactly the facts' rand-free frames are compared: frame lines
+# "frame N TIME_MS ROW DRAWS FREE".
+for level in machine avx2 plain; do
+  start=$SECONDS
+  if [ "$level" = machine ]; then
+    offline_hashes wine-offline "$work/wine.sha1" wine "$release/VKr-ostrel-offline.exe"
+  else
+    offline_hashes wine-offline "$work/wine.sha1" env VKR_PIXEL_LEVEL=$level wine "$release/VKr-ostrel-offline.exe"
+  fi
+  wine_status=$?
+  echo "  Wine offline run, level $level: $((SECONDS - start)) s"
+  check "Windows offline program, level $level: status 0, as many frames as Linux ($(wc -l < "$work/wine.sha1"))" \
+    test "$wine_status" -eq 0 -a "$(wc -l < "$work/wine.sha1")" -eq "$frames"
+  check "after the offline run neither stdout.txt nor stderr.txt remains" test ! -s "$work/wine.sha1.left"
+  awk -v linux="$work/linux.sha1" -v wine="$work/wine.sha1" -v counts="$work/frame-counts.txt" '
+    BEGIN { while ((getline h < linux) > 0) l[n++] = h
+            n = 0; while ((getline h < wine) > 0) w[n++] = h }
+    $1 == "frame" && $6 == 1 {
+      listed++
+      if (!($2 in l) || !($2 in w)) next
+      compared++
+      if (l[$2] != w[$2]) { differ++; if (differ <= 10) print "  differs: frame " $2 " (" $3 " ms)" } }
+    END { print listed + 0, compared + 0, differ + 0 > counts }' "$work/randomfree.txt"
+  read -r listed compared differ < "$work/frame-counts.txt"
+  check "level $level: offline frames byte-identical to Linux's in every rand-free frame ($compared of $randomfree compared, $differ differ)" \
+    test "$listed" -eq "$randomfree" -a "$compared" -eq "$randomfree" -a "$randomfree" -gt 0 -a "$differ" -eq 0
+done
 
 # --- Real-time programs: their end, their sound ----------------------------------------------------
 

@@ -10,6 +10,10 @@
 #
 # Usage: scripts/windows.sh           builds the archive
 #        scripts/windows.sh --test    builds it, then tests it under Wine (scripts/windows-test.sh)
+#        scripts/windows.sh --bench   builds it, and bench_effects.exe and bench_demo.exe into
+#                                     build-windows/bench-run/ with the DLLs and the data kit, on
+#                                     Google Benchmark cross-built from Debian's source (cached
+#                                     like the libraries); run them there with wine
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -97,6 +101,32 @@ build_libraries() {
   rm -rf "$work"
 }
 
+# Google Benchmark for the Windows benchmarks, in a prefix of its own so that the libraries'
+# prefix stays as it is; keyed and marked complete like that one.
+benchmark_recipe=1
+build_benchmark() {
+  local key_text
+  key_text="recipe $benchmark_recipe; compiler $(compiler_version); benchmark $(debsource_versions benchmark | tr '\n' ' ')"
+  benchmark_prefix="$cache/mingw-benchmark-$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
+  [ -f "$benchmark_prefix/versions.txt" ] && return 0
+  echo "Building Google Benchmark into $benchmark_prefix (once)" >&2
+  work="$(mktemp -d "$cache/work.XXXXXX")"
+  rm -rf "$benchmark_prefix"
+  : > "$work/versions.txt"
+  fetch_source benchmark "$work/benchmark"
+  # The upstream version, as Debian's rules give it (the package reads no git tags).
+  local version
+  version="$(sed -n 's/^benchmark \([0-9:]*:\)\{0,1\}\([^-]*\)-.*/\2/p' "$work/versions.txt")"
+  (cd "$work/benchmark" && cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGIT_VERSION="$version" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$benchmark_prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+    >configure.log 2>&1 && cmake --build build -j"$jobs" >make.log 2>&1 && cmake --install build >install.log 2>&1) ||
+    { echo "Building Google Benchmark failed; its logs are in $work/benchmark" >&2; return 1; }
+  { echo "recipe $benchmark_recipe"; echo "compiler $(compiler_version)"; cat "$work/versions.txt"; } \
+    > "$benchmark_prefix/versions.txt"
+  rm -rf "$work"
+}
+
 # --- The programs and the archive --------------------------------------------------------------
 
 # The DLLs a Windows binary imports that come with Windows itself.
@@ -175,11 +205,12 @@ EOF
 }
 
 main() {
-  local testing=0 groups=(play windows)
+  local testing=0 benching=0 groups=(play windows)
   case "${1:-}" in
     --test) testing=1; groups+=(windows-test) ;;
+    --bench) benching=1 ;;
     '') ;;
-    *) echo "Usage: scripts/windows.sh [--test]" >&2; exit 2 ;;
+    *) echo "Usage: scripts/windows.sh [--test|--bench]" >&2; exit 2 ;;
   esac
   "$root/scripts/setup.sh" "${groups[@]}"
 
@@ -227,6 +258,23 @@ main() {
   (cd "$stage" && zip -q -r -X "$archive" .)
   echo "Wrote $archive:" >&2
   (cd "$stage" && ls -1 ./*.exe ./*.dll | sed 's|^\./|  |') >&2
+
+  if [ $benching -eq 1 ]; then
+    build_benchmark
+    if [ -f "$out/bench/CMakeCache.txt" ] &&
+      ! grep -qx "VKR_MINGW_PREFIX:UNINITIALIZED=$prefix" "$out/bench/CMakeCache.txt"; then
+      rm -rf "$out/bench"
+    fi
+    VKR_MINGW_PREFIX="$prefix" VKR_MINGW_BENCHMARK="$benchmark_prefix" cmake --preset windows-bench >/dev/null
+    cmake --build --preset windows-bench -j"$jobs"
+    local run="$out/bench-run"
+    rm -rf "$run"
+    mkdir -p "$run"
+    cp "$out/bench/bench/bench_effects.exe" "$out/bench/bench/bench_demo.exe" "$run/"
+    collect_dlls "$run"
+    ln -s "$stage/data" "$run/data"
+    echo "Wrote the benchmarks into $run; run them there: wine bench_effects.exe, wine bench_demo.exe" >&2
+  fi
 
   if [ $testing -eq 1 ]; then
     "$root/scripts/windows-test.sh" "$archive"

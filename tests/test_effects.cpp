@@ -1,6 +1,8 @@
 // test_effects: the eight effect kinds. Each kind is checked on its documented examples and
 // against a slow per-pixel reference, written here straight from the kind's definition, over
 // randomized records (sizes, positions past every edge, all modes and alphas, src == dst).
+// ctest runs the program once per level of the hot loops (VKR_PIXEL_LEVEL = plain, avx2,
+// avx512); a level the machine cannot run is skipped.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,48 @@
 
 #include "effects/blur.h"
 #include "effects/effect.h"
+#include "effects/pixel.h"
 
 namespace {
+
+// ---- the level under test ----------------------------------------------------------------
+
+// The level VKR_PIXEL_LEVEL asks for, or the machine's own when it is not set.
+pixel_level requested_level()
+{
+    const char *name = getenv("VKR_PIXEL_LEVEL");
+    for (int level = pixel_level_plain; name && level < pixel_levels; level++)
+        if (strcmp(name, pixel_level_name(static_cast<pixel_level>(level))) == 0)
+            return static_cast<pixel_level>(level);
+    return pixel_machine_level();
+}
+
+// Skips every test of a run whose level the machine cannot run.
+class level_environment : public testing::Environment {
+  public:
+    void SetUp() override
+    {
+        if (requested_level() > pixel_machine_level())
+            GTEST_SKIP() << "this machine runs levels up to " << pixel_level_name(pixel_machine_level()) << ", not "
+                         << pixel_level_name(requested_level());
+    }
+};
+testing::Environment *const level_environment_added = testing::AddGlobalTestEnvironment(new level_environment);
+
+// The run draws with the level it asked for, and no level above the machine's can be chosen.
+TEST(Effects, DrawWithTheRequestedLevel)
+{
+    const char *name = getenv("VKR_PIXEL_LEVEL");
+    if (name) {
+        EXPECT_STREQ(pixel_level_name(pixel_level_current), name);
+    }
+    EXPECT_EQ(pixel_level_current, requested_level());
+    const pixel_level current = pixel_level_current;
+    EXPECT_FALSE(pixel_use_level(static_cast<pixel_level>(pixel_machine_level() + 1)));
+    EXPECT_EQ(pixel_level_current, current);
+    EXPECT_TRUE(pixel_use_level(pixel_level_plain));
+    EXPECT_TRUE(pixel_use_level(current));
+}
 
 // ---- pixels and images -------------------------------------------------------------------
 
@@ -851,9 +893,9 @@ TEST(Blur, MatchesTheReferenceOnRandomRecords)
 
 TEST(Blur, LargeSizesDivideExactly)
 {
-    // Long lines whose window sums reach far past 16 bits.
+    // Long lines whose window sums reach far past 16 bits; above 8192 the sums divide exactly.
     for (const auto &b : blurs) {
-        for (int32_t size : {257, 301, 601, 1001, 2001, 4001}) {
+        for (int32_t size : {257, 301, 601, 1001, 2001, 4001, 8193, 10001}) {
             SCOPED_TRACE(std::string(b.name) + " size " + std::to_string(size));
             const int32_t n = size / 2 + rand_in(0, 50);
             image src(b.vertical ? 2 : n, b.vertical ? n : 2);

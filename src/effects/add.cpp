@@ -16,7 +16,7 @@ void add_new(effect *e)
 }
 
 // Adds q to every pixel of a width x height area whose rows are stride words apart.
-static PIXEL_VECTOR_CLONES void add_area(uint32_t *pixels, int32_t width, int32_t height, intptr_t stride, uint32_t q)
+PIXEL_BODY void add_area(uint32_t *pixels, int32_t width, int32_t height, intptr_t stride, uint32_t q)
 {
     for (int32_t j = 0; j < height; j++) {
         uint32_t *row = pixels + j * stride;
@@ -33,7 +33,7 @@ void add_run(void *data, int32_t)
     // Premultiply the colour by its alpha byte once, channel by channel.
     const uint32_t q = pixel_scale(d->color, (d->color >> 24) + 1);
     const intptr_t stride = d->dst->width;
-    add_area(d->dst->pixels + d->y * stride + d->x, d->width, d->height, stride, q);
+    pixel_call<add_area>(d->dst->pixels + d->y * stride + d->x, d->width, d->height, stride, q);
 }
 
 void add_free(effect *e)

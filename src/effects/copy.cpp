@@ -42,7 +42,7 @@ struct copy_area {
 // The composite loops are plain pixel-by-pixel loops without restrict: where a source row
 // overlaps its destination row the compiler keeps their order, so a copy within one buffer
 // sees the pixels it has already written.
-static PIXEL_VECTOR_CLONES void copy_blend_area(const copy_area &a, uint32_t alpha1)
+PIXEL_BODY void copy_blend_area(const copy_area &a, uint32_t alpha1)
 {
     for (int64_t j = 0; j < a.height; j++) {
         const uint32_t *s = a.src + j * a.srcstride;
@@ -52,7 +52,7 @@ static PIXEL_VECTOR_CLONES void copy_blend_area(const copy_area &a, uint32_t alp
     }
 }
 
-static PIXEL_VECTOR_CLONES void copy_add_area(const copy_area &a, uint32_t alpha1)
+PIXEL_BODY void copy_add_area(const copy_area &a, uint32_t alpha1)
 {
     for (int64_t j = 0; j < a.height; j++) {
         const uint32_t *s = a.src + j * a.srcstride;
@@ -62,7 +62,7 @@ static PIXEL_VECTOR_CLONES void copy_add_area(const copy_area &a, uint32_t alpha
     }
 }
 
-static PIXEL_VECTOR_CLONES void copy_replace_area(const copy_area &a, uint32_t alpha1)
+PIXEL_BODY void copy_replace_area(const copy_area &a, uint32_t alpha1)
 {
     for (int64_t j = 0; j < a.height; j++) {
         const uint32_t *s = a.src + j * a.srcstride;
@@ -122,11 +122,11 @@ static void copy_unscaled(const copy_data *d)
     switch (d->mode) {
     case copy_mode_blend:
         if (alpha != 0)
-            copy_blend_area(area, alpha1);
+            pixel_call<copy_blend_area>(area, alpha1);
         break;
     case copy_mode_add:
         if (alpha != 0)
-            copy_add_area(area, alpha1);
+            pixel_call<copy_add_area>(area, alpha1);
         break;
     case copy_mode_replace:
         if (alpha == 0) {
@@ -136,7 +136,7 @@ static void copy_unscaled(const copy_data *d)
         } else if (alpha == 255) {
             copy_verbatim_area(area);
         } else {
-            copy_replace_area(area, alpha1);
+            pixel_call<copy_replace_area>(area, alpha1);
         }
         break;
     default:
@@ -166,7 +166,7 @@ struct copy_columns {
 };
 
 // Nearest sampling of one row.
-static PIXEL_VECTOR_CLONES void copy_nearest_row(uint32_t *__restrict t, const uint32_t *__restrict row,
+PIXEL_BODY void copy_nearest_row(uint32_t *__restrict t, const uint32_t *__restrict row,
                                                  const int32_t *__restrict x0, int32_t n)
 {
     for (int32_t i = 0; i < n; i++)
@@ -175,7 +175,7 @@ static PIXEL_VECTOR_CLONES void copy_nearest_row(uint32_t *__restrict t, const u
 
 // Bilinear sampling across one source row. Columns up to pairs have their right neighbour
 // next to them and fetch both as one 64-bit word; the rest use the clamped neighbour.
-static PIXEL_VECTOR_CLONES void copy_across_row(uint32_t *__restrict t, const uint32_t *__restrict row,
+PIXEL_BODY void copy_across_row(uint32_t *__restrict t, const uint32_t *__restrict row,
                                                 const int32_t *__restrict x0, const int32_t *__restrict x1,
                                                 const uint32_t *__restrict fx, int32_t pairs, int32_t n)
 {
@@ -189,7 +189,7 @@ static PIXEL_VECTOR_CLONES void copy_across_row(uint32_t *__restrict t, const ui
 }
 
 // Bilinear sampling down between two rows already sampled across.
-static PIXEL_VECTOR_CLONES void copy_down_row(uint32_t *__restrict t, const uint32_t *__restrict top,
+PIXEL_BODY void copy_down_row(uint32_t *__restrict t, const uint32_t *__restrict top,
                                               const uint32_t *__restrict bottom, uint32_t fy, int32_t n)
 {
     for (int32_t i = 0; i < n; i++)
@@ -223,7 +223,7 @@ static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t
         if (cache.y[k] == y)
             return cache.rows[k];
     const int k = cache.y[0] == keep ? 1 : 0;
-    copy_across_row(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, c.x0, c.x1, c.fx, c.pairs, n);
+    pixel_call<copy_across_row>(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, c.x0, c.x1, c.fx, c.pairs, n);
     cache.y[k] = y;
     return cache.rows[k];
 }
@@ -313,7 +313,7 @@ static void copy_scaled(const copy_data *d)
             if (!same && y0 == drawn)
                 memcpy(t, t - dst->width, static_cast<size_t>(n) * sizeof(uint32_t));
             else
-                copy_nearest_row(t, row0, visible.x0, n);
+                pixel_call<copy_nearest_row>(t, row0, visible.x0, n);
             drawn = y0;
             continue;
         }
@@ -324,7 +324,7 @@ static void copy_scaled(const copy_data *d)
             continue;
         }
         const uint32_t *bottom = copy_cached_row(cache, y1, y0, src, visible, n);
-        copy_down_row(t, top, bottom, fyf, n);
+        pixel_call<copy_down_row>(t, top, bottom, fyf, n);
     }
     if (words != stack)
         free(words);

@@ -1,7 +1,7 @@
 // horizontalblur: box-filters a buffer along its rows into another (or the same) buffer.
 // Owns only its parameter record; each call allocates its working storage and frees it (and
 // draws nothing, setting effect_allocationfailed, when that storage cannot be had).
-// Rows are filtered side by side, one vector lane each (sixteen with AVX-512, else eight):
+// Rows are filtered side by side, one vector lane each (sixteen at the AVX-512 level, else eight):
 // their pixels are interleaved into one line, extended at both ends by copies of the end
 // pixels, so that every window is a plain run of that line.
 
@@ -13,7 +13,6 @@
 #include <cstring>
 
 constexpr int32_t blur_block = 8;          // side of the pixel blocks that are transposed
-constexpr int32_t blur_wide_rows = 16;     // rows side by side where AVX-512 is available
 constexpr int32_t blur_packed_terms = 257; // bytes a 16-bit sum holds: 257 * 255 = 65535
 
 // Vector types with one lane per row. Pixel vectors are loaded and stored with no more than
@@ -27,7 +26,7 @@ struct blur_lanes {
 typedef blur_lanes<blur_block>::pixels blur_block_pixels;
 
 // The helpers are always inlined, so that they are compiled for the instruction set of the
-// wide or narrow function that calls them rather than for the plain target.
+// level's function that calls them rather than for the plain target.
 #define BLUR_INLINE static inline __attribute__((always_inline))
 
 // Transposes an 8 x 8 block of pixels: out[j][r] = in[r][j].
@@ -270,15 +269,30 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
 }
 
 // Sixteen lanes fill an AVX-512 register; narrower machines split them badly, so they use eight.
-static PIXEL_WIDE_TARGET void horizontalblur_wide(const blur_data *d)
+static void horizontalblur_plain(const blur_data *d)
+{
+    horizontalblur_all<blur_block>(d);
+}
+
+#if PIXEL_WIDE_LEVELS
+static PIXEL_TARGET_AVX2 void horizontalblur_avx2(const blur_data *d)
+{
+    horizontalblur_all<blur_block>(d);
+}
+
+constexpr int32_t blur_wide_rows = 16; // rows side by side at the AVX-512 level
+
+static PIXEL_TARGET_AVX512 void horizontalblur_avx512(const blur_data *d)
 {
     horizontalblur_all<blur_wide_rows>(d);
 }
 
-static PIXEL_NARROW_CLONES void horizontalblur_narrow(const blur_data *d)
-{
-    horizontalblur_all<blur_block>(d);
-}
+static void (*const horizontalblur_versions[pixel_levels])(const blur_data *) = {
+    horizontalblur_plain, horizontalblur_avx2, horizontalblur_avx512};
+#else
+static void (*const horizontalblur_versions[pixel_levels])(const blur_data *) = {
+    horizontalblur_plain, horizontalblur_plain, horizontalblur_plain};
+#endif
 
 void horizontalblur_new(effect *e)
 {
@@ -299,10 +313,7 @@ void horizontalblur_run(void *data, int32_t)
     }
     if (w <= 0 || h <= 0)
         return;
-    if (pixel_has_wide_vectors())
-        horizontalblur_wide(d);
-    else
-        horizontalblur_narrow(d);
+    horizontalblur_versions[pixel_level_current](d);
 }
 
 void horizontalblur_free(effect *e)

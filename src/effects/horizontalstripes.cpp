@@ -21,7 +21,7 @@ void horizontalstripes_new(effect *e)
 }
 
 // Scales a row of n pixels by weight (m + 1) and makes it opaque.
-static PIXEL_VECTOR_CLONES void horizontalstripes_scale(uint32_t *row, int32_t n, uint32_t weight)
+PIXEL_BODY void horizontalstripes_scale(uint32_t *row, int32_t n, uint32_t weight)
 {
     for (int32_t i = 0; i < n; i++)
         row[i] = pixel_scale(row[i], weight) | pixel_alpha_opaque;
@@ -42,7 +42,7 @@ void horizontalstripes_run(void *data, int32_t)
             for (int32_t i = 0; i < width; i++)
                 row[i] = pixel_alpha_opaque;
         } else {
-            horizontalstripes_scale(row, width, m + 1);
+            pixel_call<horizontalstripes_scale>(row, width, m + 1);
         }
     }
 }

@@ -1,8 +1,10 @@
-// pixel: word-wide channel arithmetic on 0xAARRGGBB pixels shared by the effect kinds.
+// pixel: word-wide channel arithmetic on 0xAARRGGBB pixels shared by the effect kinds, and the
+// load-time choice of each hot loop's version for the machine's instruction set.
 // Each helper works on all colour channels of a word at once and is written for the vectoriser.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 constexpr uint32_t pixel_alpha_opaque = 0xFF000000; // alpha byte 255
 constexpr uint32_t pixel_red_blue = 0x00FF00FF;     // the two channels one multiply can carry
@@ -26,30 +28,62 @@ static inline uint32_t pixel_add(uint32_t a, uint32_t b)
     return sum | m | pixel_alpha_opaque;
 }
 
-// Hot loops are compiled for AVX-512, for AVX2 and for any x86-64, and the best one the
-// machine supports is picked at load time; every version computes the same words. Code whose
-// vector width should follow the machine picks between a wide version (PIXEL_WIDE_TARGET,
-// used when pixel_has_wide_vectors()) and a narrow one (PIXEL_NARROW_CLONES).
-// Defining PIXEL_VECTOR_CLONES (empty) beforehand builds one plain narrow version for the
-// compiler's target instead, so that each version can be tested on any machine. Windows has
-// no load-time picking (it needs ELF's ifunc), and GCC cannot keep 32- and 64-byte vectors
-// aligned on its stack there, so the Windows build has the plain version only.
-#if !defined(PIXEL_VECTOR_CLONES) && defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-#define PIXEL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#define PIXEL_NARROW_CLONES __attribute__((target_clones("avx2", "default")))
-#define PIXEL_WIDE_TARGET __attribute__((target("arch=x86-64-v4")))
-static inline bool pixel_has_wide_vectors()
-{
-    return __builtin_cpu_supports("x86-64-v4");
-}
+// The instruction-set levels a hot loop is compiled for: any x86-64 (SSE2), AVX2, and AVX-512
+// (x86-64-v4). Every version computes the same words.
+enum pixel_level : int {
+    pixel_level_plain,
+    pixel_level_avx2,
+    pixel_level_avx512,
+    pixel_levels
+};
+
+// The level whose versions run, chosen once at start-up: the best one the machine supports,
+// lowered by the environment variable VKR_PIXEL_LEVEL (plain, avx2 or avx512) when it names a
+// lower one, so that benchmarks and tests can run each version on one machine.
+extern pixel_level pixel_level_current;
+// The best level this machine runs (plain for builds that have only the plain versions).
+pixel_level pixel_machine_level();
+// "plain", "avx2" or "avx512".
+const char *pixel_level_name(pixel_level level);
+// Makes level current; false, changing nothing, when the machine cannot run it.
+bool pixel_use_level(pixel_level level);
+
+// The wide levels exist on x86-64 with GCC. Defining PIXEL_PLAIN_ONLY builds the plain version
+// alone (for compilers without x86-64-v4 targets, and instrumented builds). On Win64 the stack
+// is aligned for 16-byte vectors only: the Windows build fails when a wide level's function
+// moves a 32- or 64-byte vector there with an aligned move (cmake/wide-stack.cmake).
+#if !defined(PIXEL_PLAIN_ONLY) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_WIDE_LEVELS 1
+#define PIXEL_TARGET_AVX2 __attribute__((target("avx2")))
+#define PIXEL_TARGET_AVX512 __attribute__((target("arch=x86-64-v4")))
 #else
-#ifndef PIXEL_VECTOR_CLONES
-#define PIXEL_VECTOR_CLONES
+#define PIXEL_WIDE_LEVELS 0
 #endif
-#define PIXEL_NARROW_CLONES
-#define PIXEL_WIDE_TARGET
-static inline bool pixel_has_wide_vectors()
+
+// A hot loop's body, always inlined into each level's version so that it is compiled for that
+// level's instruction set.
+#define PIXEL_BODY static inline __attribute__((always_inline))
+
+// The versions of one body, one per level, and their table indexed by level.
+template <auto body>
+struct pixel_versions;
+
+template <typename R, typename... A, R (*body)(A...)>
+struct pixel_versions<body> {
+    typedef R (*version)(A...);
+    static R plain(A... a) { return body(a...); }
+#if PIXEL_WIDE_LEVELS
+    static PIXEL_TARGET_AVX2 R avx2(A... a) { return body(a...); }
+    static PIXEL_TARGET_AVX512 R avx512(A... a) { return body(a...); }
+    static constexpr version table[pixel_levels] = {plain, avx2, avx512};
+#else
+    static constexpr version table[pixel_levels] = {plain, plain, plain};
+#endif
+};
+
+// Calls the current level's version of body.
+template <auto body, typename... A>
+static inline auto pixel_call(A &&...a)
 {
-    return false;
+    return pixel_versions<body>::table[pixel_level_current](std::forward<A>(a)...);
 }
-#endif

@@ -11,20 +11,20 @@
 #include <cstring>
 
 // sums = weight * row + bias, byte by byte.
-static PIXEL_VECTOR_CLONES void verticalblur_start(float *sums, const uint8_t *row, size_t n, float weight)
+PIXEL_BODY void verticalblur_start(float *sums, const uint8_t *row, size_t n, float weight)
 {
     for (size_t j = 0; j < n; j++)
         sums[j] = weight * static_cast<float>(row[j]) + blur_bias;
 }
 
-static PIXEL_VECTOR_CLONES void verticalblur_add(float *sums, const uint8_t *row, size_t n)
+PIXEL_BODY void verticalblur_add(float *sums, const uint8_t *row, size_t n)
 {
     for (size_t j = 0; j < n; j++)
         sums[j] += static_cast<float>(row[j]);
 }
 
 // Moves the window one row down (adds one row, drops another) and writes the averages.
-static PIXEL_VECTOR_CLONES void verticalblur_step(float *sums, const uint8_t *add, const uint8_t *sub,
+PIXEL_BODY void verticalblur_step(float *sums, const uint8_t *add, const uint8_t *sub,
                                                   uint8_t *out, size_t n, float recip)
 {
     for (size_t j = 0; j < n; j++) {
@@ -36,7 +36,7 @@ static PIXEL_VECTOR_CLONES void verticalblur_step(float *sums, const uint8_t *ad
 
 // The same step for sizes up to blur_max_packed_size, whose sums (at most 65280) fit 16 bits
 // and divide with the integer reciprocal.
-static PIXEL_VECTOR_CLONES void verticalblur_step_packed(uint16_t *sums, const uint8_t *add, const uint8_t *sub,
+PIXEL_BODY void verticalblur_step_packed(uint16_t *sums, const uint8_t *add, const uint8_t *sub,
                                                          uint8_t *out, size_t n, uint32_t magic)
 {
     for (size_t j = 0; j < n; j++) {
@@ -47,13 +47,13 @@ static PIXEL_VECTOR_CLONES void verticalblur_step_packed(uint16_t *sums, const u
 }
 
 // sums = weight * row, and the following rows added, in 16 bits.
-static PIXEL_VECTOR_CLONES void verticalblur_start_packed(uint16_t *sums, const uint8_t *row, size_t n, uint16_t weight)
+PIXEL_BODY void verticalblur_start_packed(uint16_t *sums, const uint8_t *row, size_t n, uint16_t weight)
 {
     for (size_t j = 0; j < n; j++)
         sums[j] = static_cast<uint16_t>(row[j] * weight);
 }
 
-static PIXEL_VECTOR_CLONES void verticalblur_add_packed(uint16_t *sums, const uint8_t *row, size_t n)
+PIXEL_BODY void verticalblur_add_packed(uint16_t *sums, const uint8_t *row, size_t n)
 {
     for (size_t j = 0; j < n; j++)
         sums[j] = static_cast<uint16_t>(sums[j] + row[j]);
@@ -113,20 +113,20 @@ void verticalblur_run(void *data, int32_t)
 
     if (size <= blur_max_packed_size) {
         uint16_t *packed = reinterpret_cast<uint16_t *>(sums);
-        verticalblur_start_packed(packed, row(0), n, static_cast<uint16_t>(before + 1));
+        pixel_call<verticalblur_start_packed>(packed, row(0), n, static_cast<uint16_t>(before + 1));
         for (int32_t y = 1; y <= after; y++)
-            verticalblur_add_packed(packed, row(y), n);
+            pixel_call<verticalblur_add_packed>(packed, row(y), n);
         const uint32_t magic = blur_magic(size);
         for (int32_t y = 0; y < h; y++) {
             // Row 0's window is already summed: adding and dropping row 0 leaves it as it is.
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-            verticalblur_step_packed(packed, add, sub, dst + static_cast<size_t>(y) * n, n, magic);
+            pixel_call<verticalblur_step_packed>(packed, add, sub, dst + static_cast<size_t>(y) * n, n, magic);
         }
     } else {
-        verticalblur_start(sums, row(0), n, static_cast<float>(before + 1));
+        pixel_call<verticalblur_start>(sums, row(0), n, static_cast<float>(before + 1));
         for (int32_t y = 1; y <= after; y++)
-            verticalblur_add(sums, row(y), n);
+            pixel_call<verticalblur_add>(sums, row(y), n);
         const float recip = 1.0f / static_cast<float>(size);
         const bool exact = size > blur_max_reciprocal_size;
         for (int32_t y = 0; y < h; y++) {
@@ -136,7 +136,7 @@ void verticalblur_run(void *data, int32_t)
             if (exact)
                 verticalblur_step_exact(sums, add, sub, out, n, size);
             else
-                verticalblur_step(sums, add, sub, out, n, recip);
+                pixel_call<verticalblur_step>(sums, add, sub, out, n, recip);
         }
     }
     free(copy);

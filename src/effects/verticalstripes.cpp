@@ -39,7 +39,7 @@ void verticalstripes_new(effect *e)
 // scaled in the low bytes of the lanes, green and alpha in the high bytes. The rows go in bands
 // short enough to stay in the first-level cache, and within a band one column vector at a time,
 // so that its factors are loaded once per band rather than once per row.
-static PIXEL_VECTOR_CLONES void verticalstripes_chunk(uint32_t *pixels, int32_t width, int32_t height,
+PIXEL_BODY void verticalstripes_chunk(uint32_t *pixels, int32_t width, int32_t height,
                                                       intptr_t stride, const uint32_t *factor,
                                                       const uint32_t *force)
 {
@@ -90,7 +90,7 @@ void verticalstripes_run(void *data, int32_t)
             factor[i] = w | w << 16;
             force[i] = m == stripes_keep ? 0 : pixel_alpha_opaque;
         }
-        verticalstripes_chunk(area + x0, n, d->height, stride, factor, force);
+        pixel_call<verticalstripes_chunk>(area + x0, n, d->height, stride, factor, force);
     }
 }
 
