@@ -8,7 +8,7 @@
 #   windows        the MinGW-w64 cross compiler and what building Debian's sources for it needs
 #   windows-test   Wine and the display the Windows programs are tested on
 #   web            Emscripten and what building Debian's sources with it needs
-#   web-test       the browser the web page is tested in
+#   web-test       the browsers the web page is tested in, and the sound server they play to
 #   deb            what building the Debian packages and checking them needs
 #   deb-arm64      the arm64 cross toolchain and the arm64 libraries (multiarch)
 #   deb-armhf      the same for armhf
@@ -34,7 +34,7 @@ windows_packages=(
 )
 windows_test_packages=(wine wine64 xvfb xauth xdotool unzip)
 web_packages=(emscripten python3 dpkg-dev)
-web_test_packages=(chromium)
+web_test_packages=(chromium firefox-esr pulseaudio pulseaudio-utils)
 deb_packages=(debhelper dpkg-dev lintian desktop-file-utils)
 # The libraries the programs link, for a foreign architecture; libstdc++6 also lets qemu-user
 # run the programs against this root's libraries.
