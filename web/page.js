@@ -14,6 +14,11 @@ const fetchers = 6; // downloads at once
 // whose autoplay policy blocks the page can leave resume() pending for ever.
 const soundStartBoundMs = 5000;
 const noticeMs = 10000; // how long a notice stays over the playing demo
+// The output's latency, as the audio clock runs ahead of the heard sound, jitters by some 15 ms
+// from one output timestamp to the next (Chromium on PulseAudio) and starts low: Play takes its
+// median over this long once the first timestamp is there.
+const lagSettleMs = 300;
+const lagSampleMs = 10;
 
 const canvas = document.getElementById('canvas');
 const bar = document.getElementById('bar');
@@ -184,7 +189,12 @@ async function play() {
     // schedule is set so that the buffer is heard one buffer after it was filled.
     for (let i = 0; i < 50 && ctx.getOutputTimestamp().contextTime <= 0; i++)
       await new Promise((r) => setTimeout(r, 20));
-    demo.lag = heardLag(ctx) * 1000;
+    const lags = [];
+    for (const end = performance.now() + lagSettleMs; performance.now() < end;) {
+      lags.push(heardLag(ctx));
+      await new Promise((r) => setTimeout(r, lagSampleMs));
+    }
+    demo.lag = lags.sort((a, b) => a - b)[lags.length >> 1] * 1000;
     SDL.audio.bufferingDelay = Math.max(0, SDL.audio.bufferDurationSecs - demo.lag / 1000);
     Module.clock = soundClock;
   }

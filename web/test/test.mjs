@@ -14,7 +14,6 @@
 // any failure. VKR_WEB_TESTS and VKR_WEB_BROWSERS (comma-separated) pick tests and browsers.
 // Usage: node web/test/test.mjs REPO   (run in build-web/test, where puppeteer-core is installed)
 
-import { AsyncLocalStorage } from 'node:async_hooks';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -56,10 +55,9 @@ const browsers = {
   firefox: (env) => puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, env }),
 };
 
-// The browser whose tests run in this chain of calls ('' for none): the browsers' real-time
-// tests run at the same time.
-const testing = new AsyncLocalStorage();
-const current = () => testing.getStore() || '';
+// The browser whose tests run now ('' for none).
+let testing = '';
+const current = () => testing;
 // Results per browser.
 const results = new Map();
 function check(ok, name, detail = '') {
@@ -524,61 +522,48 @@ try {
   if (process.env.PULSE_SERVER) {
     for (const name of chosen) await run('pactl', ['load-module', 'module-null-sink', `sink_name=${sinkOf(name)}`]);
   }
-  // One browser after the other; the real-time tests, which play the demo for three minutes,
-  // afterwards in all browsers at once.
-  const playing = new Map();
+  // One browser after the other: the real-time tests played at the same time slowed the sound
+  // server enough on a loaded machine that a page held up left no gap in the sound.
   for (const name of chosen) {
-    await testing.run(name, async () => {
-      let browser = null;
-      try {
-        if (!browsers[name]) throw new Error(`no browser named ${name}`);
-        const env = { ...process.env, PULSE_SINK: sinkOf(name) };
-        browser = await browsers[name](env);
-        console.log(`[${name}] ${await browser.version()}`);
-        if (only.includes('errors')) {
-          await errorTest(browser, 'missing-picture', (d) => fs.unlinkSync(path.join(d, missing)),
-            nativeMissing || `Couldn't load data/${missing}`);
-          await errorTest(browser, 'broken-soundtrack', (d) => {
-            fs.unlinkSync(path.join(d, 'morvane.mp3'));
-            fs.writeFileSync(path.join(d, 'morvane.mp3'), Buffer.alloc(100000, 0x55));
-          }, "Couldn't open MP3 file data/morvane.mp3");
-        }
-        if (only.includes('escape')) await escapeTest(browser, server.url);
-        if (only.includes('nosound')) {
-          for (const c of noSoundCases.filter((c) => !c.browsers || c.browsers.includes(name))) {
-            if (!c.env) {
-              await noSoundTest(browser, server.url, c);
-              continue;
-            }
-            const other = await browsers[name]({ ...env, ...c.env });
-            try {
-              await noSoundTest(other, server.url, c);
-            } finally {
-              await other.close();
-            }
+    testing = name;
+    let browser = null;
+    try {
+      if (!browsers[name]) throw new Error(`no browser named ${name}`);
+      const env = { ...process.env, PULSE_SINK: sinkOf(name) };
+      browser = await browsers[name](env);
+      console.log(`[${name}] ${await browser.version()}`);
+      if (only.includes('errors')) {
+        await errorTest(browser, 'missing-picture', (d) => fs.unlinkSync(path.join(d, missing)),
+          nativeMissing || `Couldn't load data/${missing}`);
+        await errorTest(browser, 'broken-soundtrack', (d) => {
+          fs.unlinkSync(path.join(d, 'morvane.mp3'));
+          fs.writeFileSync(path.join(d, 'morvane.mp3'), Buffer.alloc(100000, 0x55));
+        }, "Couldn't open MP3 file data/morvane.mp3");
+      }
+      if (only.includes('escape')) await escapeTest(browser, server.url);
+      if (only.includes('nosound')) {
+        for (const c of noSoundCases.filter((c) => !c.browsers || c.browsers.includes(name))) {
+          if (!c.env) {
+            await noSoundTest(browser, server.url, c);
+            continue;
+          }
+          const other = await browsers[name]({ ...env, ...c.env });
+          try {
+            await noSoundTest(other, server.url, c);
+          } finally {
+            await other.close();
           }
         }
-        if (only.includes('offline')) await offlineTest(browser, server.url, reference);
-        if (only.includes('realtime')) {
-          playing.set(name, browser);
-          browser = null;
-        }
-      } catch (e) {
-        check(false, 'the tests ran to their end', String(e && e.stack || e));
-      } finally {
-        if (browser) await browser.close();
       }
-    });
-  }
-  await Promise.all([...playing].map(([name, browser]) => testing.run(name, async () => {
-    try {
-      await realtimeTest(browser, server.url);
+      if (only.includes('offline')) await offlineTest(browser, server.url, reference);
+      if (only.includes('realtime')) await realtimeTest(browser, server.url);
     } catch (e) {
       check(false, 'the tests ran to their end', String(e && e.stack || e));
     } finally {
-      await browser.close();
+      if (browser) await browser.close();
     }
-  })));
+  }
+  testing = '';
 } catch (e) {
   check(false, 'the tests ran to their end', String(e && e.stack || e));
 } finally {
