@@ -3,12 +3,12 @@
 # Usage: scripts/setup.sh GROUP... [-- PACKAGE...]
 #   play           the compiler, CMake, the libraries, and what the data kit is made with
 #   test           also what the tests, benchmarks and capture tool drive
-#   fuzz           also the clang that builds the fuzz targets
+#   fuzz           also the clang that builds the fuzz targets (and ccache, which CMake then uses)
 #   fresh-machine  what scripts/fresh-machine.sh needs to make a fresh Debian root
-#   windows        the MinGW-w64 cross compiler and what building Debian's sources for it needs
+#   windows        the MinGW-w64 cross compiler and what building Debian's sources for it needs, ccache
 #   windows-test   Wine and the display the Windows programs are tested on
 #   web            Emscripten and what building Debian's sources with it needs
-#   web-test       the browser the web page is tested in
+#   web-test       the browsers the web page is tested in, and the sound server they play to
 #   deb            what building the Debian packages and checking them needs
 #   deb-arm64      the arm64 cross toolchain and the arm64 libraries (multiarch)
 #   deb-armhf      the same for armhf
@@ -26,15 +26,15 @@ play_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev xvfb xauth xdotool ffmpeg imagemagick
 )
-fuzz_packages=(clang libclang-rt-14-dev)
+fuzz_packages=(clang libclang-rt-14-dev ccache)
 fresh_machine_packages=(debootstrap git)
 windows_packages=(
-  make patch xz-utils bzip2 zip dpkg-dev
+  make patch xz-utils bzip2 zip dpkg-dev ccache
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev nasm
 )
 windows_test_packages=(wine wine64 xvfb xauth xdotool unzip)
 web_packages=(emscripten python3 dpkg-dev)
-web_test_packages=(chromium)
+web_test_packages=(chromium firefox-esr pulseaudio pulseaudio-utils)
 deb_packages=(debhelper dpkg-dev lintian desktop-file-utils)
 # The libraries the programs link, for a foreign architecture; libstdc++6 also lets qemu-user
 # run the programs against this root's libraries.
@@ -51,6 +51,7 @@ cross_packages() {
 cross_test_packages() {
   local arch=$1 p
   cross_packages "$arch"
+  printf '%s ' ccache
   for p in libgtest-dev libfreetype-dev libmp3lame-dev; do
     printf '%s:%s ' "$p" "$arch"
   done

@@ -3,7 +3,7 @@
 # the program, its data kit), and serves or tests it.
 # Usage: scripts/web.sh            build
 #        scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1 [port, 8019]
-#        scripts/web.sh --test     build, then run the headless Chromium tests (web/test/)
+#        scripts/web.sh --test     build, then run the headless Chromium and Firefox tests (web/test/)
 # libpng, libjpeg-turbo, zlib and mpg123 are Debian's sources, built with emcc once and cached
 # in ${XDG_CACHE_HOME:-~/.cache}/vkr-ostrel/; SDL 1.2 is Emscripten's own. The data kit, and the
 # native offline program and facts tool the tests use, come from the Linux build in build/.

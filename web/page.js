@@ -1,6 +1,7 @@
 // page: downloads the program and data/ with a progress bar, runs the program's start-up (which
 // decodes the pictures), then enables Play; Play starts the sound and the frames. The demo's own
-// messages that begin "Couldn't" are shown in the page. ?offline plays without sound, 40 ms a
+// messages that begin "Couldn't" are shown in the page. When the browser's sound cannot start,
+// the page says why and plays without it on the page's clock. ?offline plays without sound, 40 ms a
 // frame, and records every frame's picture time, cost and a hash of its canvas pixels in
 // window.demo (the tests read it; the real-time mode records its picture and audio clocks there).
 'use strict';
@@ -9,17 +10,30 @@ const params = new URLSearchParams(location.search);
 const offline = params.has('offline');
 const program = 'VKr-ostrel';
 const fetchers = 6; // downloads at once
+// How long Play waits for the audio context to start: a browser without an output device or
+// whose autoplay policy blocks the page can leave resume() pending for ever.
+const soundStartBoundMs = 5000;
+const noticeMs = 10000; // how long a notice stays over the playing demo
+// The output's latency, as the audio clock runs ahead of the heard sound, jitters by some 15 ms
+// from one output timestamp to the next (Chromium on PulseAudio) and starts low: Play takes its
+// median over this long once the first timestamp is there.
+const lagSettleMs = 300;
+const lagSampleMs = 10;
 
 const canvas = document.getElementById('canvas');
 const bar = document.getElementById('bar');
 const statusLine = document.getElementById('status');
 const playButton = document.getElementById('play');
 const againButton = document.getElementById('again');
+const noticeLine = document.getElementById('notice');
 
 const demo = window.demo = {
   state: 'loading', error: null, readyAt: null, bytes: 0,
   frames: [],      // offline: [picture time ms, FNV-1a of the RGB bytes, the frame's own work ms]
   clock: [],       // real time, per frame: [picture time ms, audio clock heard s, audio clock s, page clock ms]
+                   // (the audio clocks null without sound)
+  soundError: null, // why the sound could not start, if it could not
+  playAt: null,     // page clock at Play, ms, when the program started
   audioStart: null, audioNext: 0, frameStart: 0,
   sources: [],     // real time: [start s, length s] of every sound buffer on the audio clock
   gaps: [],        // real time: [from s, to s] on the audio clock where the sound stood still
@@ -116,6 +130,10 @@ function afterFrame() {
     demo.frames.push([time, fnv1a(pixels), Module._web_frame_ms()]);
     return;
   }
+  if (demo.soundError) {
+    demo.clock.push([time, null, null, demo.frameStart]);
+    return;
+  }
   const ctx = SDL.audioContext;
   if (demo.audioStart === null || !ctx) return;
   demo.clock.push([time, heardTime(ctx, demo.frameStart), ctx.currentTime, demo.frameStart]);
@@ -130,30 +148,65 @@ function ready() {
   playButton.disabled = false;
 }
 
+// A line over the playing demo for a while.
+function notice(text) {
+  noticeLine.textContent = text;
+  noticeLine.hidden = false;
+  setTimeout(() => { noticeLine.hidden = true; }, noticeMs);
+}
+
+// Starts the audio context; resolves to null once it runs, else to why it does not.
+async function startSound(ctx) {
+  if (!ctx) return 'the browser has no Web Audio';
+  if (ctx.state !== 'running') {
+    const late = Symbol('late');
+    let timer;
+    const bound = new Promise((resolve) => { timer = setTimeout(resolve, soundStartBoundMs, late); });
+    try {
+      if (await Promise.race([ctx.resume(), bound]) === late)
+        return `the audio context did not start within ${soundStartBoundMs / 1000} s`;
+    } catch (e) {
+      return String((e && (e.message || e.name)) || e).replace(/\.$/, '');
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+  return ctx.state === 'running' ? null : `the audio context is ${ctx.state}`;
+}
+
 async function play() {
   if (demo.state !== 'ready') return;
   demo.state = 'playing';
   playButton.disabled = true;
-  if (!offline) {
-    const ctx = SDL.audioContext;
-    if (ctx.state !== 'running') await ctx.resume();
+  const ctx = SDL.audioContext;
+  if (!offline) demo.soundError = await startSound(ctx);
+  if (demo.soundError) {
+    notice(`Sound could not start: ${demo.soundError}. Playing without sound.`);
+  } else if (!offline) {
     // The program puts picture time zero one device buffer after its first audio callback, when
     // a desktop device plays that buffer. The browser's SDL layer schedules it 50 ms ahead on
     // the audio clock, and the clock runs ahead of what is heard by the output's latency: the
     // schedule is set so that the buffer is heard one buffer after it was filled.
     for (let i = 0; i < 50 && ctx.getOutputTimestamp().contextTime <= 0; i++)
       await new Promise((r) => setTimeout(r, 20));
-    demo.lag = heardLag(ctx) * 1000;
+    const lags = [];
+    for (const end = performance.now() + lagSettleMs; performance.now() < end;) {
+      lags.push(heardLag(ctx));
+      await new Promise((r) => setTimeout(r, lagSampleMs));
+    }
+    demo.lag = lags.sort((a, b) => a - b)[lags.length >> 1] * 1000;
     SDL.audio.bufferingDelay = Math.max(0, SDL.audio.bufferDurationSecs - demo.lag / 1000);
     Module.clock = soundClock;
   }
   document.body.classList.add('playing');
-  Module._web_play();
+  demo.playAt = performance.now();
+  Module._web_play(offline || demo.soundError ? 0 : 1);
 }
 
 function ended() {
   demo.state = 'ended';
   document.body.classList.remove('playing');
+  noticeLine.hidden = true;
   say('The demo has ended.');
   playButton.hidden = true;
   againButton.hidden = false;

@@ -2,7 +2,8 @@
 // and returns; the page's Play button calls web_play, which starts the sound and plays one frame
 // per animation frame. A last argument "--offline" selects the offline mode: no sound, 40 ms a
 // frame as fast as the browser allows, frames left on the canvas for the page to read. The
-// program's millisecond clock is the page's: in real time the played sound's position.
+// program's millisecond clock is the page's: in real time the played sound's position, or the
+// page's own clock from Play when the browser's sound could not start.
 
 #include <cstdint>
 #include <cstring>
@@ -61,9 +62,14 @@ int main(int argc, char *argv[])
     return 0;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void web_play()
+// sound 0: the page plays without sound. The audio is closed at once: the browser's SDL layer
+// would otherwise call the audio callback every frame even while paused, decoding sound that is
+// never played and moving the time base. Picture time then counts from Play on the page's clock.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_play(int32_t sound)
 {
     program_play(&player);
+    if (!sound)
+        program_silence();
     player.save = false;
     player.walk = timed_walk;
     emscripten_set_main_loop(web_frame, 0, 0);

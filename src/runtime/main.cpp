@@ -116,7 +116,8 @@ static void convert_into(const buffer *src, SDL_Surface *dst)
 
 // Start-up state the frame loop and the shutdown need.
 static mp3_userdata userdata = {nullptr, nullptr};
-static bool audio_open = false;
+static bool audio_open = false;    // the sound device is open and fed
+static bool streams_open = false;  // the soundtrack streams are open (closemp3 at the end)
 // The stretch of picture time the options ask for: from startms, to endms (-1: the demo's end).
 static int32_t startms = 0;
 static int32_t endms = -1;
@@ -279,6 +280,7 @@ bool program_open(int argc, char *argv[])
                 fail();
             }
         }
+        streams_open = true;
     }
 
     screen = SDL_SetVideoMode(screenwidth, screenheight, 32, videoflags);
@@ -329,9 +331,11 @@ void program_play(frameplayer *player)
         SDL_PauseAudio(0);
 }
 
-void program_seek(int32_t ms)
+// The sound from picture time ms on: the streams move there and the audio callback's next call
+// makes the time base; without a sound device the time base is now. The picture holds at ms
+// until then.
+static void restart_time(int32_t ms)
 {
-    ms = std::clamp(ms, 0, timeline_end());
     if (audio_open) {
         SDL_LockAudio();
         production_mp3_levels();
@@ -339,34 +343,44 @@ void program_seek(int32_t ms)
         soundanchored.store(false, std::memory_order_relaxed);
         starttimereset = 0;
         SDL_UnlockAudio();
+    } else {
+        platform_timebase_start();
     }
+    timeoffset = ms;
+    held = true;
+}
+
+void program_seek(int32_t ms)
+{
+    ms = std::clamp(ms, 0, timeline_end());
+    restart_time(ms);
     if (!timeline_seek(ms, platform_offline_step_ms))
         outofmemory();
-    timeoffset = ms;
     curtime = ms;
-    held = true;
     redraw = true;
 }
 
 void program_pause(bool pause)
 {
-    if (pause == paused || !audio_open)
+    if (pause == paused)
         return;
     paused = pause;
     if (pause) {
-        SDL_PauseAudio(1);
+        if (audio_open)
+            SDL_PauseAudio(1);
         return;
     }
     // The sound goes on from the held picture time, sample for sample.
-    SDL_LockAudio();
-    production_mp3_levels();
-    seekmp3(&userdata, curtime);
-    soundanchored.store(false, std::memory_order_relaxed);
-    starttimereset = 0;
-    SDL_UnlockAudio();
-    timeoffset = curtime;
-    held = true;
-    SDL_PauseAudio(0);
+    restart_time(curtime);
+    if (audio_open)
+        SDL_PauseAudio(0);
+}
+
+void program_silence()
+{
+    if (audio_open)
+        SDL_CloseAudio();
+    audio_open = false;
 }
 
 bool program_paused()
@@ -461,7 +475,7 @@ void program_close()
         SDL_FreeSurface(ownsurface);
     buffer_free(ownscreen);
     SDL_Quit();
-    if (audio_open)
+    if (streams_open)
         closemp3();
     production_shutdown();
 }

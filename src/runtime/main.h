@@ -74,6 +74,9 @@ void program_seek(int32_t ms);
 // Pauses (sound and picture stop) or resumes (both go on from the held time).
 void program_pause(bool pause);
 bool program_paused();
+// Plays on without sound (a host whose sound could not start): the device is closed, and picture
+// time follows the clock from now on, from the start, a seek or a resume.
+void program_silence();
 
 // The program: options, start-up, frame loop, shutdown. Returns 0; start-up failures and memory
 // that cannot be had end it with status 1.

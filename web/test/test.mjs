@@ -1,12 +1,17 @@
-// test: the web page in headless Chromium (Debian's, through puppeteer-core).
+// test: the web page in headless Chromium and Firefox (Debian's, through puppeteer-core), each
+// playing to a null sink of its own on the sound server that web/test/run.sh starts
+// (PULSE_SERVER). In each browser:
 //  - offline mode: every frame's canvas equals the Linux offline program's frame of the same
 //    time, in every frame that no rand() value reaches (the facts tool's rand-free frames);
-//  - real time: Play starts the audio context, picture time follows the played sound within one
-//    frame at several points, also after the page was held up long enough to leave a gap in the
-//    sound, and the demo ends by itself and says so;
+//  - real time: Play starts the audio context, the sound reaches the browser's sink, picture time
+//    follows the played sound within one frame at several points, also after the page was held
+//    up long enough to leave a gap in the sound, and the demo ends by itself and says so;
+//  - sound that cannot start (resume() rejecting or never settling, no sound server): the page
+//    says so in one line and plays without sound on its own clock from Play;
 //  - Escape ends the demo;
 //  - a missing picture and a broken soundtrack on the server show their "Couldn't" line.
-// Prints one line per check and a closing "N passed, N failed"; exits 1 on any failure.
+// Prints one line per check, naming the browser, and a closing "N passed, N failed"; exits 1 on
+// any failure. VKR_WEB_TESTS and VKR_WEB_BROWSERS (comma-separated) pick tests and browsers.
 // Usage: node web/test/test.mjs REPO   (run in build-web/test, where puppeteer-core is installed)
 
 import { spawn } from 'node:child_process';
@@ -33,13 +38,34 @@ const holdMs = 2500;        // for longer than the 1.9 s of sound the page keeps
 // The rand-free frames of the whole demo when this check was written (4610 frames, three random
 // sequences): a smaller set means the facts or the demo's draws changed, and less is compared.
 const randomFreeFloor = 2266;
+const soundAtMs = 5000;       // picture time at which the real-time test listens to the sink
+const listenMs = 1000;        // for this long
+const sinkRate = 44100;       // the recording of the sink's monitor: 16-bit stereo at this rate
+const silencePeak = 328;      // 1 % of full scale: a quieter recording counts as silence
+const noSoundPlayMs = 3000;   // how long the checks without sound let the demo play
+const soundStartBoundMs = 5000; // the page's bound on the audio context's start (page.js)
 
-let passed = 0;
-let failed = 0;
+// The browsers, Debian's, through puppeteer-core. Chromium is not muted (puppeteer mutes it by
+// default) so that its sound goes to the sound server as a desktop's would.
+const browsers = {
+  chromium: (env) => puppeteer.launch({ browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true, env,
+    ignoreDefaultArgs: ['--mute-audio'],
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'] }),
+  firefox: (env) => puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, env }),
+};
+
+// The browser whose tests run now ('' for none).
+let testing = '';
+const current = () => testing;
+// Results per browser.
+const results = new Map();
 function check(ok, name, detail = '') {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+  const r = results.get(current()) || { passed: 0, failed: 0 };
+  if (ok) r.passed++;
+  else r.failed++;
+  results.set(current(), r);
+  console.log(`${ok ? 'PASS' : 'FAIL'} ${current() ? `[${current()}] ` : ''}${name}${detail ? ': ' + detail : ''}`);
 }
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
@@ -130,23 +156,82 @@ function nativeFrames(dataDir) {
 
 // Runs the facts tool (tools/facts) with args; resolves to its status and its lines, each split
 // at blanks (the first word names the kind of fact).
-function facts(args) {
+async function facts(args) {
+  const { status, out, err } = await run(factsTool, args);
+  return { status, lines: out.split('\n').filter((l) => l).map((l) => l.split(' ')), err };
+}
+
+// Runs a command; resolves to its status and its output.
+function run(command, args) {
   return new Promise((resolve) => {
-    const child = spawn(factsTool, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     let err = '';
     child.stdout.on('data', (d) => { out += d; });
     child.stderr.on('data', (d) => { err += d; });
-    child.on('error', (e) => resolve({ status: -1, lines: [], err: String(e) }));
-    child.on('close', (status) => resolve({ status, lines: out.split('\n').filter((l) => l).map((l) => l.split(' ')),
-      err: err.trim() }));
+    child.on('error', (e) => resolve({ status: -1, out, err: String(e) }));
+    child.on('close', (status) => resolve({ status, out, err: err.trim() }));
   });
 }
 
-async function openPage(browser, url) {
+// Records ms of a sink's monitor (what the sound server plays into it), 16-bit stereo; resolves
+// to its samples.
+function recordSink(sink, ms) {
+  const bytes = Math.round((sinkRate * 4 * ms) / 1000);
+  return new Promise((resolve) => {
+    const child = spawn('parec', ['-d', `${sink}.monitor`, '--raw', '--format=s16le',
+      `--rate=${sinkRate}`, '--channels=2'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    const parts = [];
+    let length = 0;
+    const done = () => {
+      child.kill();
+      const all = Buffer.concat(parts);
+      const whole = Math.min(all.length, bytes) & ~3; // whole stereo frames
+      resolve(new Int16Array(all.buffer.slice(all.byteOffset, all.byteOffset + whole)));
+    };
+    const timer = setTimeout(done, 4 * ms);
+    child.stdout.on('data', (d) => {
+      parts.push(d);
+      length += d.length;
+      if (length >= bytes) {
+        clearTimeout(timer);
+        done();
+      }
+    });
+    child.on('error', () => { clearTimeout(timer); resolve(new Int16Array(0)); });
+  });
+}
+
+// The null sink a browser plays to.
+const sinkOf = (name) => `vkr_web_${name}`;
+
+// What reaches a sink of the sound server now: the names of the streams playing into it and the
+// loudness of a recording of it.
+async function soundAtSink(sink) {
+  if (!process.env.PULSE_SERVER) return { streams: [], samples: 0, peak: 0, rms: 0 };
+  // "INDEX NAME ..." per sink; "Sink Input #N" blocks, each with its "Sink: INDEX".
+  const sinks = await run('pactl', ['list', 'short', 'sinks']);
+  const index = (sinks.out.split('\n').map((l) => l.split('\t')).find((l) => l[1] === sink) || [])[0];
+  const inputs = await run('pactl', ['list', 'sink-inputs']);
+  const streams = inputs.out.split(/^Sink Input #/m).filter((b) => index !== undefined && new RegExp(`^\\s*Sink: ${index}$`, 'm').test(b))
+    .map((b) => (b.match(/application\.name = "([^"]*)"/) || [null, '?'])[1]);
+  const samples = await recordSink(sink, listenMs);
+  let peak = 0;
+  let sum = 0;
+  for (const v of samples) {
+    peak = Math.max(peak, Math.abs(v));
+    sum += v * v;
+  }
+  return { streams, samples: samples.length, peak, rms: samples.length ? Math.sqrt(sum / samples.length) : 0 };
+}
+
+// A new page at url; a function given after it runs in the page, with the arguments after it,
+// before the page's scripts.
+async function openPage(browser, url, ...beforeScripts) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
-  page.on('pageerror', (e) => console.log('page error: ' + e.message));
+  page.on('pageerror', (e) => console.log(`page error [${current()}]: ${e.message}`));
+  if (beforeScripts.length) await page.evaluateOnNewDocument(...beforeScripts);
   await page.goto(url);
   return page;
 }
@@ -156,7 +241,10 @@ async function waitState(page, states, timeoutMs) {
   return page.evaluate(() => window.demo.state);
 }
 
-async function offlineTest(browser, base) {
+// What every browser's offline frames are compared with: the rand-free frames and the timeline
+// rows from the facts tool, and the Linux offline program's frames (a promise: it plays while
+// the browsers do).
+async function offlineReference() {
   // The frames no rand() value reaches: "frame N TIME_MS ROW DRAWS FREE" lines, and a summary.
   // rand() is the C library's own (glibc's on Linux, the browser build's), seeded from the clock.
   const facts0 = Date.now();
@@ -171,8 +259,10 @@ async function offlineTest(browser, base) {
     `status ${randomFree.status}, ${freeTimes.size} listed, ${freeCount} of ${summary[2]} frames, at least ` +
     `${randomFreeFloor}${randomFree.err ? '; ' + randomFree.err : ''}`);
   const timeline = await facts(['timeline']);
+  return { freeTimes, timeline, native: nativeFrames(path.join(site, 'data')) };
+}
 
-  const native = nativeFrames(path.join(site, 'data'));
+async function offlineTest(browser, base, { freeTimes, timeline, native }) {
   // Played costPasses times, as the whole-demo benchmark plays it, for the cost figures; every
   // pass's frames are compared (rand() is seeded from the clock, so the passes differ outside
   // the stretches).
@@ -187,7 +277,7 @@ async function offlineTest(browser, base) {
     heapBytes = await page.evaluate(() => Module.HEAPU8.length);
     await page.close();
   }
-  console.log(`program memory at the end: ${heapBytes} bytes`);
+  console.log(`[${current()}] program memory at the end: ${heapBytes} bytes`);
   const { hashes } = await native;
   const counts = passes.map((p) => p.length);
   check(counts.every((n) => n === hashes.size), 'offline mode plays as many frames as the Linux offline program',
@@ -209,7 +299,7 @@ async function offlineTest(browser, base) {
   if (!counts.every((n) => n === counts[0])) return;
   // Each frame's cost: its median over the passes.
   const costs = passes[0].map((f, i) => [f[0], f[1], passes.map((p) => p[i][2]).sort((a, b) => a - b)[costPasses >> 1]]);
-  fs.writeFileSync(path.join(work, 'web-frames.json'), JSON.stringify(costs));
+  fs.writeFileSync(path.join(work, `web-frames-${current()}.json`), JSON.stringify(costs));
   reportCost(costs, timeline);
 }
 
@@ -218,7 +308,7 @@ async function offlineTest(browser, base) {
 // a frame (each frame its median over the passes). Every row has frames, the quit row its last.
 function reportCost(frames, timeline) {
   const rows = timeline.lines.filter((l) => l[0] === 'row').map((l) => [Number(l[2]), l[3]]);
-  console.log('web frame cost per timeline row: row, scene, frames, median ms, worst ms');
+  console.log(`[${current()}] web frame cost per timeline row: row, scene, frames, median ms, worst ms`);
   let reported = 0;
   for (let r = 0; r < rows.length; r++) {
     const from = rows[r][0];
@@ -238,38 +328,57 @@ function reportCost(frames, timeline) {
 async function realtimeTest(browser, base) {
   const page = await openPage(browser, base + 'index.html');
   const state = await waitState(page, ['ready', 'failed'], 120000);
-  check(state === 'ready', 'the page enables Play after the download and the decoding');
+  // The warning is on screen beside Play, not merely in the page.
+  const warning = await page.$eval('#warning', (e) => {
+    const box = e.getBoundingClientRect();
+    const play = document.getElementById('play').getBoundingClientRect();
+    return { text: e.textContent.replace(/\s+/g, ' '), shown: e.checkVisibility() && box.bottom <= innerHeight && box.top >= 0,
+      gap: Math.max(0, play.top - box.bottom, box.top - play.bottom) };
+  });
+  check(state === 'ready' && warning.shown && warning.text.startsWith('Photosensitivity warning') && warning.gap < 50,
+    'the page enables Play after the download and the decoding, a photosensitivity warning beside it',
+    `${state}; the warning ${warning.shown ? 'shown' : 'not shown'}, ${warning.gap.toFixed(0)} px from Play`);
   const readyAt = await page.evaluate(() => window.demo.readyAt);
   const bytes = await page.evaluate(() => window.demo.bytes);
-  console.log(`start-up: page load to Play enabled ${readyAt.toFixed(0)} ms; ${bytes} bytes downloaded (data and wasm)`);
-  await page.screenshot({ path: path.join(work, 'page-ready.png') });
+  console.log(`[${current()}] start-up: page load to Play enabled ${readyAt.toFixed(0)} ms; ${bytes} bytes downloaded (data and wasm)`);
+  await page.screenshot({ path: path.join(work, `${current()}-page-ready.png`) });
   await page.click('#play');
   await waitState(page, ['playing', 'ended', 'failed'], 10000);
   const running = await page.waitForFunction(() => window.SDL && SDL.audioContext && SDL.audioContext.state === 'running',
-    { timeout: 10000 }).then(() => true, () => false);
-  check(running, 'after Play the audio context is running');
+    { timeout: soundStartBoundMs * 2 }).then(() => true, () => false);
+  const audio = await page.evaluate(() => ({ error: demo.soundError, notice: document.getElementById('notice').hidden,
+    latency: SDL.audioContext && SDL.audioContext.outputLatency, rate: SDL.audioContext && SDL.audioContext.sampleRate }));
+  check(running && !audio.error && audio.notice, 'after Play the audio context is running',
+    `output latency ${audio.latency === undefined ? 'not told' : (audio.latency * 1000).toFixed(1) + ' ms'}, ` +
+    `${audio.rate} Hz${audio.error ? '; the page says: ' + audio.error : ''}`);
   const reach = (at) => page.waitForFunction((t) => window.Module && Module._web_curtime() >= t,
     { timeout: 240000, polling: 50 }, at).catch(() => {});
+  await reach(soundAtMs);
+  const heard = await soundAtSink(sinkOf(current()));
+  check(heard.streams.length > 0 && heard.samples > 0 && heard.peak > silencePeak,
+    'the sound reaches the browser\'s sink on the sound server',
+    `${sinkOf(current())}'s streams: ${heard.streams.join(', ') || 'none'}; ${heard.samples / 2} frames of its monitor at ` +
+    `${soundAtMs / 1000} s, peak ${heard.peak}, RMS ${heard.rms.toFixed(0)} (silence up to ${silencePeak})`);
   await reach(12000);
-  await page.screenshot({ path: path.join(work, 'page-12s.png') });
+  await page.screenshot({ path: path.join(work, `${current()}-page-12s.png`) });
   // The page's thread held up longer than the queued sound lasts: the sound must stop and start
   // again later, and the checkpoints after it show whether the picture waited for it.
   await reach(holdAtMs);
   await page.evaluate((ms) => { for (const end = performance.now() + ms; performance.now() < end;); }, holdMs);
   for (const [at, file] of [[60000, 'page-60s.png'], [150000, 'page-150s.png']]) {
     await reach(at);
-    await page.screenshot({ path: path.join(work, file) });
+    await page.screenshot({ path: path.join(work, `${current()}-${file}`) });
   }
   const endState = await waitState(page, ['ended', 'failed'], 240000).catch(() => 'timeout');
   const text = await page.$eval('#status', (e) => e.textContent);
   check(endState === 'ended' && text === 'The demo has ended.', 'the demo reaches its end by itself and says so',
     `${endState}: ${text}`);
-  await page.screenshot({ path: path.join(work, 'page-ended.png') });
+  await page.screenshot({ path: path.join(work, `${current()}-page-ended.png`) });
   const { clock, sources, gaps, lag } = await page.evaluate(() =>
     ({ clock: demo.clock, sources: demo.sources, gaps: demo.gaps, lag: demo.lag }));
-  console.log(`gaps in the sound: ${gaps.length ? gaps.map(([from, to]) =>
+  console.log(`[${current()}] gaps in the sound: ${gaps.length ? gaps.map(([from, to]) =>
     `${((to - from) * 1000).toFixed(0)} ms at ${(from - sources[0][0]).toFixed(1)} s`).join(', ') : 'none'}`);
-  console.log(`audio clock ahead of the heard sound at Play: ${lag.toFixed(1)} ms`);
+  console.log(`[${current()}] audio clock ahead of the heard sound at Play: ${lag.toFixed(1)} ms`);
   await page.close();
 
   // The sound's played position, ms, at a time on the audio clock: taken from the buffers as
@@ -334,7 +443,7 @@ async function errorTest(browser, name, alter, expected) {
     const state = await waitState(page, ['ready', 'failed'], 120000).catch(() => 'timeout');
     const text = await page.$eval('#status', (e) => e.textContent);
     const visible = await page.$eval('#panel', (e) => getComputedStyle(e).display !== 'none');
-    await page.screenshot({ path: path.join(work, `page-${name}.png`) });
+    await page.screenshot({ path: path.join(work, `${current()}-page-${name}.png`) });
     await page.close();
     check(state === 'failed' && text === expected && visible, `${name}: the page shows "${expected}"`, `${state}: ${text}`);
   } finally {
@@ -342,38 +451,130 @@ async function errorTest(browser, name, alter, expected) {
   }
 }
 
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vkr-web-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-});
+// In the page before its scripts: audio contexts are suspended, and resume() rejects (how
+// 'reject') or never settles ('hang'), as a browser's autoplay policy or a missing output can
+// leave them.
+function blockSound(how) {
+  const Context = window.AudioContext;
+  window.AudioContext = class extends Context {
+    constructor(...args) {
+      super(...args);
+      super.suspend();
+    }
+    resume() {
+      if (how === 'reject') return Promise.reject(new DOMException('Blocked by the test.', 'NotAllowedError'));
+      return new Promise(() => {});
+    }
+  };
+}
+
+// Ways the sound fails to start, and the reason the page must give. Without a sound server
+// Firefox leaves resume() pending; Chromium plays to a silent output of its own instead.
+const notStarted = `the audio context did not start within ${soundStartBoundMs / 1000} s`;
+const noSoundCases = [
+  { name: 'resume() rejects', stub: 'reject', reason: 'Blocked by the test' },
+  { name: 'resume() never settles', stub: 'hang', reason: notStarted },
+  { name: 'no sound server', browsers: ['firefox'], env: { PULSE_SERVER: 'unix:/nonexistent/vkr-web-sound' }, reason: notStarted },
+];
+
+// Play with sound that cannot start: the page says so in one line, plays without queueing any
+// sound, and its picture time is the page's clock from Play within a frame, in every frame.
+async function noSoundTest(browser, base, { name, stub, reason }) {
+  const page = await (stub ? openPage(browser, base + 'index.html', blockSound, stub) : openPage(browser, base + 'index.html'));
+  await waitState(page, ['ready', 'failed'], 120000);
+  await page.click('#play');
+  const reached = await page.waitForFunction((t) => window.Module && Module._web_curtime() >= t,
+    { timeout: soundStartBoundMs + noSoundPlayMs + 30000, polling: 50 }, noSoundPlayMs).then(() => true, () => false);
+  const seen = await page.evaluate(() => {
+    const notice = document.getElementById('notice');
+    return { text: notice.textContent, shown: notice.checkVisibility(), clock: demo.clock, playAt: demo.playAt,
+      sources: demo.sources.length };
+  });
+  await page.screenshot({ path: path.join(work, `${current()}-page-no-sound-${name.replace(/\W+/g, '-')}.png`) });
+  await page.keyboard.press('Escape');
+  await waitState(page, ['ended', 'failed'], 10000).catch(() => {});
+  await page.close();
+  const expected = `Sound could not start: ${reason}. Playing without sound.`;
+  check(seen.shown && seen.text === expected, `${name}: the page says "${expected}"`,
+    `${seen.shown ? 'shown' : 'not shown'}: ${seen.text}`);
+  const steps = seen.clock.slice(1).map((c, i) => c[0] - seen.clock[i][0]).sort((a, b) => a - b);
+  const frameMs = steps.length ? steps[steps.length >> 1] : 0;
+  const off = seen.clock.map(([time, , , at]) => time - (at - seen.playAt));
+  const worst = off.reduce((w, d) => (Math.abs(d) > Math.abs(w) ? d : w), 0);
+  const last = seen.clock.length ? seen.clock[seen.clock.length - 1][0] : 0;
+  check(reached && seen.clock.length > 1 && Math.abs(worst) <= frameMs && seen.sources === 0,
+    `${name}: the demo plays without sound on the page's clock from Play`,
+    `${seen.clock.length} frames to ${last} ms, picture time minus the time since Play at worst ${worst.toFixed(1)} ms ` +
+    `(frame ${frameMs} ms); ${seen.sources} sound buffers queued`);
+}
+
+const only = process.env.VKR_WEB_TESTS ? process.env.VKR_WEB_TESTS.split(',') : ['errors', 'escape', 'nosound', 'offline', 'realtime'];
+const chosen = process.env.VKR_WEB_BROWSERS ? process.env.VKR_WEB_BROWSERS.split(',') : Object.keys(browsers);
 const server = await serve(site);
-const only = process.env.VKR_WEB_TESTS ? process.env.VKR_WEB_TESTS.split(',') : ['errors', 'escape', 'offline', 'realtime'];
 try {
-  if (only.includes('errors')) {
-    // The native program's own line for the same missing picture.
-    const missing = 'helsinki.png';
-    const nativeMissing = await nativeFrames(
-      path.join(variant('native-missing', (d) => fs.unlinkSync(path.join(d, missing))), 'data'));
-    await errorTest(browser, 'missing-picture', (d) => fs.unlinkSync(path.join(d, missing)),
-      nativeMissing.error || `Couldn't load data/${missing}`);
-    await errorTest(browser, 'broken-soundtrack', (d) => {
-      fs.unlinkSync(path.join(d, 'morvane.mp3'));
-      fs.writeFileSync(path.join(d, 'morvane.mp3'), Buffer.alloc(100000, 0x55));
-    }, "Couldn't open MP3 file data/morvane.mp3");
+  const reference = only.includes('offline') ? await offlineReference() : null;
+  // The native program's own line for a missing picture.
+  const missing = 'helsinki.png';
+  const nativeMissing = only.includes('errors') ?
+    (await nativeFrames(path.join(variant('native-missing', (d) => fs.unlinkSync(path.join(d, missing))), 'data'))).error :
+    null;
+  // Each browser plays to a null sink of its own, so that what reaches a sink is that browser's.
+  if (process.env.PULSE_SERVER) {
+    for (const name of chosen) await run('pactl', ['load-module', 'module-null-sink', `sink_name=${sinkOf(name)}`]);
   }
-  if (only.includes('escape')) await escapeTest(browser, server.url);
-  if (only.includes('offline')) await offlineTest(browser, server.url);
-  if (only.includes('realtime')) await realtimeTest(browser, server.url);
+  // One browser after the other: the real-time tests played at the same time slowed the sound
+  // server enough on a loaded machine that a page held up left no gap in the sound.
+  for (const name of chosen) {
+    testing = name;
+    let browser = null;
+    try {
+      if (!browsers[name]) throw new Error(`no browser named ${name}`);
+      const env = { ...process.env, PULSE_SINK: sinkOf(name) };
+      browser = await browsers[name](env);
+      console.log(`[${name}] ${await browser.version()}`);
+      if (only.includes('errors')) {
+        await errorTest(browser, 'missing-picture', (d) => fs.unlinkSync(path.join(d, missing)),
+          nativeMissing || `Couldn't load data/${missing}`);
+        await errorTest(browser, 'broken-soundtrack', (d) => {
+          fs.unlinkSync(path.join(d, 'morvane.mp3'));
+          fs.writeFileSync(path.join(d, 'morvane.mp3'), Buffer.alloc(100000, 0x55));
+        }, "Couldn't open MP3 file data/morvane.mp3");
+      }
+      if (only.includes('escape')) await escapeTest(browser, server.url);
+      if (only.includes('nosound')) {
+        for (const c of noSoundCases.filter((c) => !c.browsers || c.browsers.includes(name))) {
+          if (!c.env) {
+            await noSoundTest(browser, server.url, c);
+            continue;
+          }
+          const other = await browsers[name]({ ...env, ...c.env });
+          try {
+            await noSoundTest(other, server.url, c);
+          } finally {
+            await other.close();
+          }
+        }
+      }
+      if (only.includes('offline')) await offlineTest(browser, server.url, reference);
+      if (only.includes('realtime')) await realtimeTest(browser, server.url);
+    } catch (e) {
+      check(false, 'the tests ran to their end', String(e && e.stack || e));
+    } finally {
+      if (browser) await browser.close();
+    }
+  }
+  testing = '';
 } catch (e) {
   check(false, 'the tests ran to their end', String(e && e.stack || e));
 } finally {
   server.stop();
-  await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+}
+let passed = 0;
+let failed = 0;
+for (const [name, r] of results) {
+  console.log(`${name || 'without a browser'}: ${r.passed} passed, ${r.failed} failed`);
+  passed += r.passed;
+  failed += r.failed;
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
