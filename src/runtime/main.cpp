@@ -124,8 +124,7 @@ static int32_t endms = -1;
 // Picture time at the time base: where the last seek went (0 from the start).
 static int32_t timeoffset = 0;
 // After a seek the picture holds at timeoffset until the sound from there is heard: the audio
-// callback's first call after the seek moves the time base and sets soundanchored.
-static bool held = false;
+// callback's first call after the seek moves the time base and sets soundanchored again.
 static std::atomic<bool> soundanchored{true};
 static bool paused = false;
 static bool redraw = false; // paused: draw the next frame once (after a seek)
@@ -347,7 +346,6 @@ static void restart_time(int32_t ms)
         platform_timebase_start();
     }
     timeoffset = ms;
-    held = true;
 }
 
 void program_seek(int32_t ms)
@@ -381,11 +379,6 @@ void program_silence()
     if (audio_open)
         SDL_CloseAudio();
     audio_open = false;
-}
-
-bool program_paused()
-{
-    return paused;
 }
 
 // The start of the scene before picture time ms (of the scene itself when ms lies more than
@@ -427,10 +420,9 @@ void frame_run(const frameplayer *player)
         redraw = false;
         if (player->step_ms) {
             curtime += player->step_ms;
-        } else if (held && !soundanchored.load(std::memory_order_acquire)) {
+        } else if (!soundanchored.load(std::memory_order_acquire)) {
             curtime = timeoffset;
         } else {
-            held = false;
             curtime = platform_curtime() + timeoffset;
         }
         if (!timeline_walk(timeline, &timelinepos, curtime))

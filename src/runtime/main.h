@@ -73,7 +73,6 @@ constexpr int32_t program_scene_back_ms = 1000;
 void program_seek(int32_t ms);
 // Pauses (sound and picture stop) or resumes (both go on from the held time).
 void program_pause(bool pause);
-bool program_paused();
 // Plays on without sound (a host whose sound could not start): the device is closed, and picture
 // time follows the clock from now on, from the start, a seek or a resume.
 void program_silence();
