@@ -216,8 +216,9 @@ for c in "${escape_cases[@]}"; do
   wait "$pid"
   check "$label: ${geometry:-no window} (want $size); runs while Escape is held, ends on its release with status $(cat "$folder/status")" \
     test "$geometry" = "$size" -a "$pressed_running" = 1 -a "$(cat "$folder/status")" = 0
-  check "$label: after this clean run (dummy audio) neither stdout.txt nor stderr.txt remains" \
-    test ! -e "$folder/stdout.txt" -a ! -e "$folder/stderr.txt"
+  left=$(cd "$folder" && ls -l stdout.txt stderr.txt 2>/dev/null | awk '{print $NF " (" $5 " bytes)"}' | paste -sd, -)
+  check "$label: after this clean run (dummy audio) neither stdout.txt nor stderr.txt remains${left:+; left: $left}" \
+    test -z "$left"
 done
 
 # --- stdout.txt and stderr.txt after failures, quoted arguments -----------------------------------

@@ -23,16 +23,26 @@ namespace {
 char stdout_path[output_path_size];
 char stderr_path[output_path_size];
 
-// Removes the file if it holds nothing.
+constexpr int removal_attempts = 50;  // a refused removal is tried again for up to a second
+constexpr DWORD removal_retry_ms = 20;
+
+// Removes the file if it holds nothing. Windows refuses to delete a file that another handle
+// holds open (a virus scanner, a process tearing down), often only for a moment, so the removal
+// is tried again while the file can still be opened.
 void remove_if_empty(const char *path)
 {
-    FILE *file = fopen(path, "rb");
-    if (!file)
-        return;
-    bool empty = fgetc(file) == EOF;
-    fclose(file);
-    if (empty)
+    for (int attempt = 0; attempt < removal_attempts; attempt++) {
+        FILE *file = fopen(path, "rb");
+        if (!file)
+            return;
+        bool empty = fgetc(file) == EOF;
+        fclose(file);
+        if (!empty)
+            return;
+        if (attempt > 0)
+            Sleep(removal_retry_ms);
         remove(path);
+    }
 }
 
 // Runs last at exit, after SDLmain's own handlers have shut SDL down and closed both streams.
