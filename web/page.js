@@ -1,6 +1,9 @@
 // page: downloads the program and data/ with a progress bar, runs the program's start-up (which
-// decodes the pictures), then enables Play; Play starts the sound and the frames. The demo's own
-// messages that begin "Couldn't" are shown in the page. When the browser's sound cannot start,
+// decodes the pictures), then enables Play; Play starts the sound and the frames, at the picture
+// time of #t=MS when the address has it. While it plays, the desktop's keys (Space, Left, Right,
+// Page Up, Page Down, Home, Escape) and a control bar pause, seek, copy a link to the moment and go
+// full screen; the bar shows on pointer, touch or key and fades while the demo plays untouched.
+// The demo's own messages that begin "Couldn't" are shown in the page. When the browser's sound cannot start,
 // the page says why and plays without it on the page's clock. ?offline plays without sound, 40 ms a
 // frame, and records every frame's picture time, cost and a hash of its canvas pixels in
 // window.demo (the tests read it; the real-time mode records its picture and audio clocks there).
@@ -14,11 +17,10 @@ const fetchers = 6; // downloads at once
 // whose autoplay policy blocks the page can leave resume() pending for ever.
 const soundStartBoundMs = 5000;
 const noticeMs = 10000; // how long a notice stays over the playing demo
-// The output's latency, as the audio clock runs ahead of the heard sound, jitters by some 15 ms
-// from one output timestamp to the next (Chromium on PulseAudio) and starts low: Play takes its
-// median over this long once the first timestamp is there.
-const lagSettleMs = 300;
-const lagSampleMs = 10;
+const idleMs = 2500; // the control bar fades this long after the last pointer move or key
+// The desktop's keys, by the page's key names, as browser key codes (entry_web.cpp's table).
+const demoKeys = { ' ': 32, ArrowLeft: 37, ArrowRight: 39, PageUp: 33, PageDown: 34, Home: 36, Escape: 27 };
+const spaceKey = 32;
 
 const canvas = document.getElementById('canvas');
 const bar = document.getElementById('bar');
@@ -26,6 +28,10 @@ const statusLine = document.getElementById('status');
 const playButton = document.getElementById('play');
 const againButton = document.getElementById('again');
 const noticeLine = document.getElementById('notice');
+const controls = document.getElementById('controls');
+const toggleButton = document.getElementById('toggle');
+const seekbar = document.getElementById('seekbar');
+const timeText = document.getElementById('time');
 
 const demo = window.demo = {
   state: 'loading', error: null, readyAt: null, bytes: 0,
@@ -37,7 +43,14 @@ const demo = window.demo = {
   audioStart: null, audioNext: 0, frameStart: 0,
   sources: [],     // real time: [start s, length s] of every sound buffer on the audio clock
   gaps: [],        // real time: [from s, to s] on the audio clock where the sound stood still
+  drops: [],       // real time: [audio clock s, index in sources of the next buffer, picture time ms]
+                   // of every seek, pause and resume: the queued sound dropped there
+  lag: null,       // real time: the audio clock's lead over the heard sound when the sound last
+                   // started (Play, a seek, a resume), ms
+  link: null,      // the last link to a moment the page made
+  afterFrame: null, // called with each frame's picture time (the tests seek from it)
 };
+const startAt = /^#t=(\d+)$/.exec(location.hash); // #t=MS
 
 function say(text, error) {
   statusLine.textContent = text;
@@ -48,7 +61,8 @@ function fail(text) {
   if (demo.error) return;
   demo.error = text;
   demo.state = 'failed';
-  document.body.classList.remove('playing');
+  document.body.classList.remove('playing', 'idle');
+  controls.hidden = true;
   playButton.disabled = true;
   say(text, true);
 }
@@ -78,14 +92,33 @@ async function download(url, progress) {
 // page was held up longer than the queued sound lasts) leaves a gap: the sound stands still.
 const startSource = AudioBufferSourceNode.prototype.start;
 const gapMinS = 0.001;
+// The buffers not yet played out, [node, start s, end s], which a seek or a pause stops.
+let queued = [];
 AudioBufferSourceNode.prototype.start = function (when, ...rest) {
   const length = this.buffer ? this.buffer.duration : 0;
   if (demo.audioStart === null) demo.audioStart = when;
-  else if (when > demo.audioNext + gapMinS) demo.gaps.push([demo.audioNext, when]);
+  else if (demo.audioNext !== null && when > demo.audioNext + gapMinS) demo.gaps.push([demo.audioNext, when]);
   demo.sources.push([when, length]);
   demo.audioNext = when + length;
+  const now = this.context.currentTime;
+  queued = queued.filter(([, , end]) => end > now);
+  queued.push([this, when, when + length]);
   return startSource.call(this, when, ...rest);
 };
+
+// After a seek, a pause or a resume: the sound already queued (up to 1.9 s of it) is stopped and
+// the next buffer, the program's sound from the new time, is scheduled afresh as soon as the
+// browser lets the page run again. The program makes its time base at that buffer, as at Play.
+function dropSound() {
+  const ctx = SDL.audioContext;
+  if (!SDL.audio || !ctx) return;
+  for (const [node] of queued) node.stop();
+  queued = [];
+  SDL.audio.nextPlayTime = 0;
+  demo.audioNext = null; // the new start is no gap
+  demo.drops.push([ctx.currentTime, demo.sources.length, Module._web_curtime()]);
+  if (!SDL.audio.paused) setTimeout(() => { if (SDL.audio) SDL.audio.queueNewAudioData(); }, 0);
+}
 
 // The audio clock of what is heard now, s: the output's last timestamp carried forward by the
 // page's clock, but never past the clock of what is being mixed.
@@ -125,6 +158,13 @@ function heardLag(ctx) {
 
 function afterFrame() {
   const time = Module._web_curtime();
+  showTime(time);
+  recordFrame(time);
+  if (demo.afterFrame) demo.afterFrame(time);
+}
+
+// What the tests read of each frame (window.demo): see demo.frames and demo.clock.
+function recordFrame(time) {
   if (offline) {
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     demo.frames.push([time, fnv1a(pixels), Module._web_frame_ms()]);
@@ -183,28 +223,130 @@ async function play() {
   if (demo.soundError) {
     notice(`Sound could not start: ${demo.soundError}. Playing without sound.`);
   } else if (!offline) {
-    // The program puts picture time zero one device buffer after its first audio callback, when
-    // a desktop device plays that buffer. The browser's SDL layer schedules it 50 ms ahead on
-    // the audio clock, and the clock runs ahead of what is heard by the output's latency: the
-    // schedule is set so that the buffer is heard one buffer after it was filled.
+    // The program puts picture time zero one device buffer after its first audio callback (at
+    // Play, a seek or a resume), when a desktop device plays that buffer. The browser's SDL layer
+    // schedules it a fixed delay ahead on the audio clock, and the clock runs ahead of what is
+    // heard by the output's latency, which changes once sound flows (Chromium reports none
+    // before) and jitters from one output timestamp to the next. So the first buffer's delay is
+    // set from the lag at that very moment, the lag the program's time base was just taken
+    // with: the buffer is heard one buffer after it was filled, as the program counts.
     for (let i = 0; i < 50 && ctx.getOutputTimestamp().contextTime <= 0; i++)
       await new Promise((r) => setTimeout(r, 20));
-    const lags = [];
-    for (const end = performance.now() + lagSettleMs; performance.now() < end;) {
-      lags.push(heardLag(ctx));
-      await new Promise((r) => setTimeout(r, lagSampleMs));
-    }
-    demo.lag = lags.sort((a, b) => a - b)[lags.length >> 1] * 1000;
-    SDL.audio.bufferingDelay = Math.max(0, SDL.audio.bufferDurationSecs - demo.lag / 1000);
+    const push = SDL.audio.pushAudio;
+    SDL.audio.pushAudio = (ptr, size) => {
+      if (SDL.audio.nextPlayTime === 0 && !SDL.audio.paused) {
+        demo.lag = heardLag(ctx) * 1000;
+        SDL.audio.bufferingDelay = Math.max(0, SDL.audio.bufferDurationSecs - demo.lag / 1000);
+      }
+      return push(ptr, size);
+    };
     Module.clock = soundClock;
   }
   document.body.classList.add('playing');
   demo.playAt = performance.now();
   Module._web_play(offline || demo.soundError ? 0 : 1);
+  if (startAt) Module._web_seek(Math.min(Number(startAt[1]), Module._web_end()));
+  showControls();
 }
+
+// --- The control bar ---------------------------------------------------------------------------
+
+let idleTimer = 0;
+let dragging = false; // the seek bar's thumb is held: the frames do not move it
+
+function clockText(ms) {
+  const s = Math.floor(ms / 1000);
+  return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
+}
+
+// The bar's time, thumb and play/pause button for picture time ms.
+function showTime(ms) {
+  const paused = Module._web_paused() !== 0;
+  const label = paused ? 'Play' : 'Pause';
+  if (toggleButton.textContent !== label) {
+    toggleButton.textContent = label;
+    toggleButton.setAttribute('aria-label', label);
+  }
+  if (!dragging) seekbar.value = ms;
+  const text = `${clockText(ms)} / ${clockText(Module._web_end())}`;
+  if (timeText.textContent !== text) {
+    timeText.textContent = text;
+    seekbar.setAttribute('aria-valuetext', clockText(ms));
+  }
+}
+
+// Shows the bar; while the demo plays (not paused) it fades again after idleMs untouched.
+function wake() {
+  if (controls.hidden) return;
+  document.body.classList.remove('idle');
+  clearTimeout(idleTimer);
+  idleTimer = setTimeout(() => {
+    if (demo.state === 'playing' && !Module._web_paused() && !dragging) document.body.classList.add('idle');
+  }, idleMs);
+}
+
+// After Play: the seek bar spans the demo, with a mark at every scene's start.
+function showControls() {
+  const end = Module._web_end();
+  seekbar.max = end;
+  const marks = document.getElementById('marks');
+  marks.textContent = '';
+  for (let i = 0; i < Module._web_scenes(); i++) {
+    const mark = document.createElement('span');
+    mark.style.left = `${(100 * Module._web_scene_start(i)) / end}%`;
+    marks.appendChild(mark);
+  }
+  controls.hidden = false;
+  showTime(Module._web_curtime());
+  wake();
+}
+
+function seekTo(ms) {
+  if (demo.state !== 'playing') return;
+  Module._web_seek(ms);
+  showTime(ms);
+}
+
+toggleButton.addEventListener('click', () => {
+  if (demo.state !== 'playing') return;
+  Module._web_pause(Module._web_paused() ? 0 : 1);
+  showTime(Module._web_curtime());
+  wake();
+});
+seekbar.addEventListener('pointerdown', () => { dragging = true; });
+for (const type of ['pointerup', 'pointercancel', 'change']) seekbar.addEventListener(type, () => { dragging = false; wake(); });
+seekbar.addEventListener('input', () => seekTo(Number(seekbar.value)));
+document.getElementById('link').addEventListener('click', async () => {
+  const url = `${location.href.split('#')[0]}#t=${Module._web_curtime()}`;
+  demo.link = url;
+  try {
+    await navigator.clipboard.writeText(url);
+    notice(`Link copied: ${url}`);
+  } catch (e) {
+    notice(`Copy this link: ${url}`);
+  }
+});
+for (const type of ['pointermove', 'pointerdown']) document.addEventListener(type, wake);
+// The desktop's keys. Space on a focused button presses that button instead; a key held down
+// acts once, as on the desktop.
+document.addEventListener('keydown', (e) => {
+  if (demo.state !== 'playing') return;
+  wake();
+  const code = demoKeys[e.key];
+  if (code === undefined || e.altKey || e.ctrlKey || e.metaKey) return;
+  if (code === spaceKey && e.target instanceof HTMLButtonElement) return;
+  e.preventDefault();
+  if (!e.repeat && Module._web_key(code)) showTime(Module._web_curtime());
+});
+addEventListener('hashchange', () => {
+  const at = /^#t=(\d+)$/.exec(location.hash);
+  if (at) seekTo(Math.min(Number(at[1]), Module._web_end()));
+});
 
 function ended() {
   demo.state = 'ended';
+  controls.hidden = true;
+  document.body.classList.remove('idle');
   document.body.classList.remove('playing');
   noticeLine.hidden = true;
   say('The demo has ended.');
@@ -263,6 +405,8 @@ async function start() {
     preMainLoop: () => { demo.frameStart = performance.now(); },
     postMainLoop: afterFrame,
     onDemoEnd: ended,
+    dropSound,
+    keyboardListeningElement: document.createElement('div'), // the page hands SDL its keys itself
   };
   const script = document.createElement('script');
   script.src = program + '.js';
@@ -271,10 +415,16 @@ async function start() {
 }
 
 playButton.addEventListener('click', play);
-againButton.addEventListener('click', () => location.reload());
-document.getElementById('fullscreen').addEventListener('click', () => {
+// Again from the beginning, also when the address asked for a later start.
+againButton.addEventListener('click', () => {
+  history.replaceState(null, '', location.pathname + location.search);
+  location.reload();
+});
+function toggleFullscreen() {
   const stage = document.getElementById('stage');
   if (document.fullscreenElement) document.exitFullscreen();
   else if (stage.requestFullscreen) stage.requestFullscreen();
-});
+}
+document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+document.getElementById('full').addEventListener('click', toggleFullscreen);
 start().catch((e) => fail('The page could not start: ' + e));

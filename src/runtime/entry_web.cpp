@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include "runtime/main.h"
@@ -77,16 +78,79 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_play(int32_t sound)
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
+// The sound already handed to the browser is dropped when the demo seeks or pauses, so that
+// what is heard next is the sound from the new time (page.js, Module.dropSound).
+EM_JS(void, page_drop_sound, (), {
+    if (Module.dropSound)
+        Module.dropSound();
+});
+
 // Moves the demo to picture time ms, as the desktop's keys do (program_seek).
 extern "C" EMSCRIPTEN_KEEPALIVE void web_seek(int32_t ms)
 {
     program_seek(ms);
+    page_drop_sound();
 }
 
 // Pauses (non-zero) or resumes (0) the picture and the sound together.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_pause(int32_t pause)
 {
     program_pause(pause != 0);
+    page_drop_sound();
+}
+
+// The browser's key codes (KeyboardEvent.keyCode) of the desktop's keys, and SDL's names for them.
+struct pagekey {
+    int32_t code;
+    int32_t key;
+};
+constexpr pagekey page_keys[] = {
+    {32, SDLK_SPACE}, {37, SDLK_LEFT}, {39, SDLK_RIGHT}, {33, SDLK_PAGEUP}, {34, SDLK_PAGEDOWN}, {36, SDLK_HOME},
+};
+constexpr int32_t page_escape_code = 27;
+
+// A key pressed on the page, by its browser key code: the desktop's keys while playing, and
+// Escape ends the demo. Returns whether the key did something; the page leaves others alone.
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_key(int32_t code)
+{
+    if (code == page_escape_code) {
+        quit = 1;
+        return 1;
+    }
+    for (const pagekey &k : page_keys) {
+        if (k.code == code) {
+            if (player.step_ms || !program_key(k.key))
+                return 0;
+            page_drop_sound();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Whether the demo is paused.
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_paused()
+{
+    return program_paused();
+}
+
+// The timeline for the page's seek bar: the number of scenes, a scene's start, the demo's end (ms).
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_scenes()
+{
+    int32_t n = 0;
+    while (timeline[n + 1].function)
+        n++;
+    return n;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_scene_start(int32_t scene)
+{
+    return timeline[scene].time;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_end()
+{
+    return timeline_end();
 }
 
 // The picture time of the last frame, ms.

@@ -124,8 +124,11 @@ static int32_t endms = -1;
 // Picture time at the time base: where the last seek went (0 from the start).
 static int32_t timeoffset = 0;
 // After a seek the picture holds at timeoffset until the sound from there is heard: the audio
-// callback's first call after the seek moves the time base and sets soundanchored again.
+// callback's first call after the seek moves the time base (to when its buffer is heard) and
+// sets soundanchored again. From the start, without a seek, picture time counts from below zero
+// up to the time base as it always has.
 static std::atomic<bool> soundanchored{true};
+static bool sought = false;
 static bool paused = false;
 static bool redraw = false; // paused: draw the next frame once (after a seek)
 static SDL_Surface *screen = nullptr;
@@ -314,17 +317,9 @@ void program_play(frameplayer *player)
 
     srand(platform_timebase_start());
 
-    // A later start: the offline frames of the stretch keep the numbers and times of a whole
-    // run (frame n shows (n + 1) steps); the real-time demo starts as if sought there.
-    if (savetodisk && startms > platform_offline_step_ms) {
-        const int32_t first = (startms + platform_offline_step_ms - 1) / platform_offline_step_ms;
-        curframe = first - 1;
-        curtime = curframe * platform_offline_step_ms;
-        if (!timeline_seek(first * platform_offline_step_ms, platform_offline_step_ms))
-            outofmemory();
-    } else if (!savetodisk && startms > 0) {
+    // A later start, as if sought there.
+    if (startms > 0)
         program_seek(startms);
-    }
 
     if (!savetodisk)
         SDL_PauseAudio(0);
@@ -346,11 +341,28 @@ static void restart_time(int32_t ms)
         platform_timebase_start();
     }
     timeoffset = ms;
+    sought = true;
+}
+
+// The offline mode's seek: its frames keep the numbers and times of a whole run (frame n shows
+// (n + 1) steps), and the next one is the first that shows ms or a later time.
+static void seek_offline(int32_t ms)
+{
+    const int32_t step = platform_offline_step_ms;
+    const int32_t first = std::max(1, (ms + step - 1) / step);
+    curframe = first - 1;
+    curtime = curframe * step;
+    if (!timeline_seek(first * step, step))
+        outofmemory();
 }
 
 void program_seek(int32_t ms)
 {
     ms = std::clamp(ms, 0, timeline_end());
+    if (savetodisk) {
+        seek_offline(ms);
+        return;
+    }
     restart_time(ms);
     if (!timeline_seek(ms, platform_offline_step_ms))
         outofmemory();
@@ -372,6 +384,11 @@ void program_pause(bool pause)
     restart_time(curtime);
     if (audio_open)
         SDL_PauseAudio(0);
+}
+
+bool program_paused()
+{
+    return paused;
 }
 
 void program_silence()
@@ -399,17 +416,16 @@ static int32_t scene_start_after(int32_t ms)
     return std::max(timeline[row].time, ms);
 }
 
-// A key pressed while playing in real time.
-static void key_pressed(SDLKey key)
+bool program_key(int32_t key)
 {
     switch (key) {
-    case SDLK_SPACE: program_pause(!paused); break;
-    case SDLK_LEFT: program_seek(curtime - program_seek_step_ms); break;
-    case SDLK_RIGHT: program_seek(curtime + program_seek_step_ms); break;
-    case SDLK_PAGEUP: program_seek(scene_start_before(curtime)); break;
-    case SDLK_PAGEDOWN: program_seek(scene_start_after(curtime)); break;
-    case SDLK_HOME: program_seek(0); break;
-    default: break;
+    case SDLK_SPACE: program_pause(!paused); return true;
+    case SDLK_LEFT: program_seek(curtime - program_seek_step_ms); return true;
+    case SDLK_RIGHT: program_seek(curtime + program_seek_step_ms); return true;
+    case SDLK_PAGEUP: program_seek(scene_start_before(curtime)); return true;
+    case SDLK_PAGEDOWN: program_seek(scene_start_after(curtime)); return true;
+    case SDLK_HOME: program_seek(0); return true;
+    default: return false;
     }
 }
 
@@ -423,7 +439,8 @@ void frame_run(const frameplayer *player)
         } else if (!soundanchored.load(std::memory_order_acquire)) {
             curtime = timeoffset;
         } else {
-            curtime = platform_curtime() + timeoffset;
+            const int32_t since = platform_curtime();
+            curtime = (sought ? std::max(since, 0) : since) + timeoffset;
         }
         if (!timeline_walk(timeline, &timelinepos, curtime))
             outofmemory();
@@ -455,7 +472,7 @@ void frame_run(const frameplayer *player)
         else if (event.type == SDL_QUIT)
             quit = 1;
         else if (event.type == SDL_KEYDOWN && !player->step_ms)
-            key_pressed(event.key.keysym.sym);
+            program_key(event.key.keysym.sym);
     }
 }
 

@@ -69,10 +69,15 @@ constexpr int32_t program_seek_step_ms = 5000;
 constexpr int32_t program_scene_back_ms = 1000;
 // Moves the playing demo to picture time ms (clamped to 0 .. the demo's end): the scene of that
 // time is built (timeline_seek), the sound goes on from the same sample, and the next frames show
-// ms until the sound from there is heard, then follow it. Paused, it stays paused at ms.
+// ms until the sound from there is heard, then follow it. Paused, it stays paused at ms. In the
+// offline mode the next frame is the first of a whole run's frames that shows ms or later.
 void program_seek(int32_t ms);
 // Pauses (sound and picture stop) or resumes (both go on from the held time).
 void program_pause(bool pause);
+bool program_paused();
+// A key pressed while playing in real time, as SDL names it (SDLK_...): the keys above; false for
+// any other key, which does nothing.
+bool program_key(int32_t key);
 // Plays on without sound (a host whose sound could not start): the device is closed, and picture
 // time follows the clock from now on, from the start, a seek or a resume.
 void program_silence();

@@ -8,6 +8,12 @@
 //    up long enough to leave a gap in the sound, and the demo ends by itself and says so;
 //  - sound that cannot start (resume() rejecting or never settling, no sound server): the page
 //    says so in one line and plays without sound on its own clock from Play;
+//  - seeking: in offline mode, seeks into every scene, backwards and forwards, draw the Linux
+//    offline frames of the times they reach; in real time, #t=MS starts there, the keys seek and
+//    pause with the sound (the queued sound dropped, the picture following the sound from the new
+//    time within one frame, silence at the sink while paused), and the control bar shows on a
+//    pointer move, fades while playing, is reached by Tab with its focus shown, seeks by a click
+//    and copies a link to the moment;
 //  - Escape ends the demo;
 //  - a missing picture and a broken soundtrack on the server show their "Couldn't" line.
 // Prints one line per check, naming the browser, and a closing "N passed, N failed"; exits 1 on
@@ -44,6 +50,11 @@ const sinkRate = 44100;       // the recording of the sink's monitor: 16-bit ste
 const silencePeak = 328;      // 1 % of full scale: a quieter recording counts as silence
 const noSoundPlayMs = 3000;   // how long the checks without sound let the demo play
 const soundStartBoundMs = 5000; // the page's bound on the audio context's start (page.js)
+const seekIntoMs = 1200;      // the offline seek test enters each scene this far after its start
+const seekPlayFrames = 15;    // and plays this many frames there before the next seek
+const seekStartMs = 60000;    // the real-time seek test's #t=
+const keyLatencyMs = 200;     // from the test's reading of picture time to its key reaching the page
+const idleMs = 2500;          // the page's control bar fades this long after the last input (page.js)
 
 // The browsers, Debian's, through puppeteer-core. Chromium is not muted (puppeteer mutes it by
 // default) so that its sound goes to the sound server as a desktop's would.
@@ -378,7 +389,7 @@ async function realtimeTest(browser, base) {
     ({ clock: demo.clock, sources: demo.sources, gaps: demo.gaps, lag: demo.lag }));
   console.log(`[${current()}] gaps in the sound: ${gaps.length ? gaps.map(([from, to]) =>
     `${((to - from) * 1000).toFixed(0)} ms at ${(from - sources[0][0]).toFixed(1)} s`).join(', ') : 'none'}`);
-  console.log(`[${current()}] audio clock ahead of the heard sound at Play: ${lag.toFixed(1)} ms`);
+  console.log(`[${current()}] audio clock ahead of the heard sound when the sound started: ${lag.toFixed(1)} ms`);
   await page.close();
 
   // The sound's played position, ms, at a time on the audio clock: taken from the buffers as
@@ -421,6 +432,192 @@ async function realtimeTest(browser, base) {
   }
   check(ok, 'picture time follows the played sound within one frame',
     `frame ${frameMs} ms; picture minus played time, ms, median of 10 frames at ${rows.join(', ')}`);
+}
+
+// The sound's played position, ms, at a time on the audio clock, from the buffers as they were
+// scheduled from index first on, the first of them starting the sound at picture time fromMs: a
+// gap between two of them counts as sound standing still.
+function playedFrom(sources, first, fromMs) {
+  const own = sources.slice(first);
+  const ends = [];
+  for (const [, length] of own) ends.push((ends.length ? ends[ends.length - 1] : 0) + length);
+  return (t) => {
+    let lo = 0;
+    let hi = own.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (own[mid][0] <= t) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo === 0) return fromMs + (t - own[0][0]) * 1000;
+    const [start, length] = own[lo - 1];
+    return fromMs + (ends[lo - 1] - length + Math.min(t - start, length)) * 1000;
+  };
+}
+
+// Offline mode, seeking from the page's frame hook: every scene is entered a little after its
+// start, last scene first, then the first five again forwards (each entered a second time), and
+// every frame after each seek is compared with the Linux offline frame of its time where no
+// rand() value reaches it.
+async function seekOfflineTest(browser, base, { freeTimes, timeline, native }) {
+  const rows = timeline.lines.filter((l) => l[0] === 'row').map((l) => Number(l[2]));
+  const targets = [];
+  for (let r = 0; r + 1 < rows.length; r++) {
+    const into = Math.ceil((rows[r] + seekIntoMs) / stepMs) * stepMs;
+    targets.push(Math.min(into, Math.floor((rows[r + 1] - 1) / stepMs) * stepMs));
+  }
+  const plan = [...targets.slice().reverse(), ...targets.slice(0, 5)];
+  const page = await openPage(browser, base + 'index.html?offline');
+  await waitState(page, ['ready', 'failed'], 120000);
+  await page.evaluate((plan, frames) => {
+    let next = 0;
+    let left = frames;
+    demo.seeks = [];
+    demo.afterFrame = (time) => {
+      if (--left > 0) return;
+      if (next === plan.length) {
+        Module._web_key(27); // Escape
+        return;
+      }
+      demo.seeks.push([demo.frames.length, plan[next]]);
+      Module._web_seek(plan[next++]);
+      left = frames;
+    };
+  }, plan, seekPlayFrames);
+  await page.click('#play');
+  await waitState(page, ['ended', 'failed'], 300000);
+  const { frames, seeks } = await page.evaluate(() => ({ frames: demo.frames, seeks: demo.seeks }));
+  await page.close();
+  const { hashes } = await native;
+  // The frame after a seek shows its target; the frames after it follow 40 ms apart.
+  const landed = seeks.filter(([at, target]) => frames[at] && frames[at][0] === target).length;
+  let compared = 0;
+  let expected = 0;
+  const differing = [];
+  for (const [at] of seeks) {
+    for (const [time, hash] of frames.slice(at, at + seekPlayFrames)) {
+      if (!freeTimes.has(time)) continue;
+      expected++;
+      if (!hashes.has(time)) continue;
+      compared++;
+      if (hashes.get(time) !== hash) differing.push(time);
+    }
+  }
+  check(seeks.length === plan.length && landed === plan.length,
+    'offline mode: each seek\'s next frame shows the time sought', `${landed} of ${plan.length} seeks (${rows.length - 1} scenes)`);
+  check(expected >= plan.length && compared === expected && differing.length === 0,
+    'offline mode: the frames after each seek equal the Linux offline frames of their time',
+    `${compared} of ${expected} rand-free frames after ${seeks.length} seeks compared, ${differing.length} differ` +
+    (differing.length ? ` (first at ${differing[0]} ms)` : ''));
+}
+
+// Real time: #t=, the keys and the control bar, with sound.
+async function seekRealtimeTest(browser, base, { timeline }) {
+  const rows = timeline.lines.filter((l) => l[0] === 'row').map((l) => Number(l[2]));
+  const page = await openPage(browser, base + `index.html#t=${seekStartMs}`);
+  await waitState(page, ['ready', 'failed'], 120000);
+  await page.click('#play');
+  const now = () => page.evaluate(() => Module._web_curtime());
+  const reach = (at) => page.waitForFunction((t) => Module._web_curtime() >= t, { timeout: 30000, polling: 20 }, at);
+  const settle = (ms) => new Promise((r) => setTimeout(r, ms));
+  // Each key's seek: the picture time it went to (the program's own after the key), checked later.
+  const seeks = [];
+  const press = async (key, name) => {
+    await page.keyboard.press(key);
+    seeks.push([name, await page.evaluate(() => demo.drops.length && demo.drops[demo.drops.length - 1][2])]);
+  };
+  await reach(seekStartMs + 1500);
+  const before = await now();
+  await press('ArrowRight', 'Right');
+  await settle(1500);
+  const rightTo = seeks[0][1];
+  await press('PageDown', 'Page Down');
+  await settle(1500);
+  const nextStart = rows.find((t) => t > rightTo);
+  // Pause: the picture holds and the sink falls silent; resume goes on from the held time.
+  await page.keyboard.press(' ');
+  await settle(300);
+  const held = await now();
+  const silence = await soundAtSink(sinkOf(current()));
+  const stillHeld = await now();
+  const pausedLabel = await page.$eval('#toggle', (e) => e.textContent);
+  await page.keyboard.press(' ');
+  await settle(1500);
+  const resumed = await now();
+  await press('Home', 'Home');
+  await settle(1500);
+  // The control bar: shown by a pointer move, faded while playing untouched, reached by Tab.
+  await page.mouse.move(400, 300);
+  await page.mouse.move(420, 310);
+  const shown = await page.$eval('#controls', (e) => getComputedStyle(e).opacity);
+  await page.screenshot({ path: path.join(work, `${current()}-page-controls.png`) });
+  await settle(idleMs + 800);
+  const faded = await page.evaluate(() => [document.body.classList.contains('idle'), getComputedStyle(document.getElementById('controls')).opacity]);
+  await page.keyboard.press('Tab');
+  await settle(100);
+  const focus = await page.evaluate(() => {
+    const e = document.activeElement;
+    return { id: e && e.id, visible: !!e && e.matches(':focus-visible') && getComputedStyle(e).outlineStyle !== 'none',
+      idle: document.body.classList.contains('idle') };
+  });
+  // A click at the middle of the seek bar goes to about the middle of the demo.
+  const box = await page.$eval('#seekbar', (e) => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; });
+  await page.mouse.click(box[0] + box[2] / 2, box[1] + box[3] / 2);
+  await settle(1500);
+  const clicked = await page.evaluate(() => demo.drops[demo.drops.length - 1][2]);
+  await page.click('#link');
+  await settle(300);
+  const link = await page.evaluate(() => ({ url: demo.link, notice: document.getElementById('notice').textContent,
+    time: Module._web_curtime(), marks: document.querySelectorAll('#marks span').length }));
+  await settle(1000);
+  const { clock, sources, drops } = await page.evaluate(() => ({ clock: demo.clock, sources: demo.sources, drops: demo.drops }));
+  await page.keyboard.press('Escape');
+  await waitState(page, ['ended', 'failed'], 10000).catch(() => {});
+  await page.close();
+
+  const steps = clock.slice(1).map((c, i) => c[0] - clock[i][0]).filter((d) => d > 0).sort((a, b) => a - b);
+  const frameMs = steps.length ? steps[steps.length >> 1] : 0;
+  const first = clock.length ? clock[0][0] : -1;
+  check(first >= seekStartMs && first <= seekStartMs + frameMs, `#t=${seekStartMs} starts the demo at that picture time`,
+    `first frame at ${first} ms (frame ${frameMs} ms)`);
+  // The key reaches the page a few frames after the test read the time.
+  check(rightTo - before >= 5000 && rightTo - before <= 5000 + keyLatencyMs, 'Right goes 5 s forward',
+    `read ${before} ms before the key, to ${rightTo} ms`);
+  check(seeks[1][1] === nextStart, 'Page Down goes to the next scene\'s start', `to ${seeks[1][1]} ms, the next scene at ${nextStart} ms`);
+  check(held === stillHeld && silence.peak <= silencePeak && pausedLabel === 'Play',
+    'Space pauses: the picture holds, the sound at the sink falls silent, the bar offers Play',
+    `${held} ms, then ${stillHeld} ms after listening ${listenMs} ms; peak ${silence.peak} (silence up to ${silencePeak}); "${pausedLabel}"`);
+  check(resumed > held && resumed < held + 2500, 'Space again resumes from the held time', `${held} ms, 1.5 s later ${resumed} ms`);
+  check(seeks[2][1] === 0, 'Home goes to the beginning', `to ${seeks[2][1]} ms`);
+  // After every drop of the queued sound (the #t= start, each seek, the pause and the resume),
+  // the picture follows the sound played from the drop's picture time within one frame.
+  const rowsOut = [];
+  let followed = 0;
+  let ok = clock.length > 0;
+  for (let d = 0; d < drops.length; d++) {
+    const [, index, fromMs] = drops[d];
+    const end = d + 1 < drops.length ? drops[d + 1][0] : Infinity;
+    if (index >= sources.length || sources[index][0] >= end) continue; // paused: no sound after it
+    const played = playedFrom(sources, index, fromMs);
+    const after = clock.filter((c) => c[2] >= sources[index][0] + 0.3 && c[2] < end).slice(0, 10);
+    if (after.length < 5) continue;
+    const off = after.map((c) => c[0] - played(c[1])).sort((a, b) => a - b)[after.length >> 1];
+    followed++;
+    if (Math.abs(off) > frameMs) ok = false;
+    rowsOut.push(`${fromMs}: ${off.toFixed(1)}`);
+  }
+  check(ok && followed >= 5, 'after #t=, each seek and the resume, picture time follows the played sound within one frame',
+    `frame ${frameMs} ms; picture minus played time, ms, median of 10 frames, after the drop at ${rowsOut.join(', ')}`);
+  check(shown === '1' && faded[0] && faded[1] === '0', 'the control bar shows on a pointer move and fades while the demo plays',
+    `opacity ${shown}, after ${idleMs / 1000} s untouched ${faded[1]}`);
+  check(focus.id === 'toggle' && focus.visible && !focus.idle, 'Tab reaches the bar\'s first button with its focus shown',
+    `focus on #${focus.id}, ${focus.visible ? 'outlined' : 'no outline'}, bar ${focus.idle ? 'faded' : 'shown'}`);
+  check(Math.abs(clicked - demoEndMs / 2) <= demoEndMs * 0.05, 'a click on the middle of the seek bar goes to the middle of the demo',
+    `${clicked} ms of ${demoEndMs}`);
+  const linkTime = Number((/#t=(\d+)$/.exec(link.url || '') || [])[1]);
+  check(link.url && Math.abs(linkTime - link.time) <= 1000 && link.notice.includes(link.url) && link.marks === rows.length - 1,
+    'the bar copies a link to the moment and marks every scene\'s start',
+    `${link.url}; "${link.notice}"; ${link.marks} marks for ${rows.length - 1} scenes`);
 }
 
 async function escapeTest(browser, base) {
@@ -508,11 +705,11 @@ async function noSoundTest(browser, base, { name, stub, reason }) {
     `(frame ${frameMs} ms); ${seen.sources} sound buffers queued`);
 }
 
-const only = process.env.VKR_WEB_TESTS ? process.env.VKR_WEB_TESTS.split(',') : ['errors', 'escape', 'nosound', 'offline', 'realtime'];
+const only = process.env.VKR_WEB_TESTS ? process.env.VKR_WEB_TESTS.split(',') : ['errors', 'escape', 'nosound', 'offline', 'realtime', 'seek'];
 const chosen = process.env.VKR_WEB_BROWSERS ? process.env.VKR_WEB_BROWSERS.split(',') : Object.keys(browsers);
 const server = await serve(site);
 try {
-  const reference = only.includes('offline') ? await offlineReference() : null;
+  const reference = only.includes('offline') || only.includes('seek') ? await offlineReference() : null;
   // The native program's own line for a missing picture.
   const missing = 'helsinki.png';
   const nativeMissing = only.includes('errors') ?
@@ -557,6 +754,10 @@ try {
       }
       if (only.includes('offline')) await offlineTest(browser, server.url, reference);
       if (only.includes('realtime')) await realtimeTest(browser, server.url);
+      if (only.includes('seek')) {
+        await seekOfflineTest(browser, server.url, reference);
+        await seekRealtimeTest(browser, server.url, reference);
+      }
     } catch (e) {
       check(false, 'the tests ran to their end', String(e && e.stack || e));
     } finally {
