@@ -48,6 +48,7 @@ const demo = window.demo = {
   lag: null,       // real time: the audio clock's lead over the heard sound when the sound last
                    // started (Play, a seek, a resume), ms
   link: null,      // the last link to a moment the page made
+  keyToFrame: [],  // ms from each key's seek or pause to the end of the next frame (drawn at the new time)
   afterFrame: null, // called with each frame's picture time (the tests seek from it)
 };
 const startAt = /^#t=(\d+)$/.exec(location.hash); // #t=MS
@@ -160,6 +161,10 @@ function afterFrame() {
   const time = Module._web_curtime();
   showTime(time);
   recordFrame(time);
+  if (keyAt !== null) {
+    demo.keyToFrame.push(performance.now() - keyAt);
+    keyAt = null;
+  }
   if (demo.afterFrame) demo.afterFrame(time);
 }
 
@@ -252,6 +257,7 @@ async function play() {
 // --- The control bar ---------------------------------------------------------------------------
 
 let idleTimer = 0;
+let keyAt = null; // when the last key that sought or paused arrived (page clock, ms)
 let dragging = false; // the seek bar's thumb is held: the frames do not move it
 
 function clockText(ms) {
@@ -336,7 +342,11 @@ document.addEventListener('keydown', (e) => {
   if (code === undefined || e.altKey || e.ctrlKey || e.metaKey) return;
   if (code === spaceKey && e.target instanceof HTMLButtonElement) return;
   e.preventDefault();
-  if (!e.repeat && Module._web_key(code)) showTime(Module._web_curtime());
+  const at = performance.now();
+  if (!e.repeat && Module._web_key(code)) {
+    keyAt = at;
+    showTime(Module._web_curtime());
+  }
 });
 addEventListener('hashchange', () => {
   const at = /^#t=(\d+)$/.exec(location.hash);

@@ -570,13 +570,17 @@ async function seekRealtimeTest(browser, base, { timeline }) {
   const link = await page.evaluate(() => ({ url: demo.link, notice: document.getElementById('notice').textContent,
     time: Module._web_curtime(), marks: document.querySelectorAll('#marks span').length }));
   await settle(1000);
-  const { clock, sources, drops } = await page.evaluate(() => ({ clock: demo.clock, sources: demo.sources, drops: demo.drops }));
+  const { clock, sources, drops, keyToFrame } = await page.evaluate(() =>
+    ({ clock: demo.clock, sources: demo.sources, drops: demo.drops, keyToFrame: demo.keyToFrame }));
   await page.keyboard.press('Escape');
   await waitState(page, ['ended', 'failed'], 10000).catch(() => {});
   await page.close();
 
   const steps = clock.slice(1).map((c, i) => c[0] - clock[i][0]).filter((d) => d > 0).sort((a, b) => a - b);
   const frameMs = steps.length ? steps[steps.length >> 1] : 0;
+  const latency = keyToFrame.slice().sort((a, b) => a - b);
+  console.log(`[${current()}] key to the end of the first frame at the new time, ms: ` +
+    `${latency.map((v) => v.toFixed(1)).join(', ')} (median ${latency.length ? latency[latency.length >> 1].toFixed(1) : '-'}, frame ${frameMs} ms)`);
   const first = clock.length ? clock[0][0] : -1;
   check(first >= seekStartMs && first <= seekStartMs + frameMs, `#t=${seekStartMs} starts the demo at that picture time`,
     `first frame at ${first} ms (frame ${frameMs} ms)`);
