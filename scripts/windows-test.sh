@@ -140,7 +140,7 @@ check "facts: status $facts_status, $randomfree rand-free frames listed, at leas
 # (VKR_PIXEL_LEVEL; a level above the machine's runs the machine's). Frame n (from 0) shows
 # 40 (n + 1) ms. Exactly the facts' rand-free frames are compared: frame lines
 # "frame N TIME_MS ROW DRAWS FREE".
-for level in machine avx2 plain; do
+for level in machine avx2 sse4 plain; do
   start=$SECONDS
   if [ "$level" = machine ]; then
     offline_hashes wine-offline "$work/wine.sha1" wine "$release/VKr-ostrel-offline.exe"

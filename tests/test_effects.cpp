@@ -1,7 +1,7 @@
 // test_effects: the eight effect kinds. Each kind is checked on its documented examples and
 // against a slow per-pixel reference, written here straight from the kind's definition, over
 // randomized records (sizes, positions past every edge, all modes and alphas, src == dst).
-// ctest runs the program once per level of the hot loops (VKR_PIXEL_LEVEL = plain, avx2,
+// ctest runs the program once per level of the hot loops (VKR_PIXEL_LEVEL = plain, sse4, avx2,
 // avx512); a level the machine cannot run is skipped.
 
 #include <gtest/gtest.h>

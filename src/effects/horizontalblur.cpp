@@ -275,6 +275,11 @@ static void horizontalblur_plain(const blur_data *d)
 }
 
 #if PIXEL_WIDE_LEVELS
+static PIXEL_TARGET_SSE4 void horizontalblur_sse4(const blur_data *d)
+{
+    horizontalblur_all<blur_block>(d);
+}
+
 static PIXEL_TARGET_AVX2 void horizontalblur_avx2(const blur_data *d)
 {
     horizontalblur_all<blur_block>(d);
@@ -288,10 +293,10 @@ static PIXEL_TARGET_AVX512 void horizontalblur_avx512(const blur_data *d)
 }
 
 static void (*const horizontalblur_versions[pixel_levels])(const blur_data *) = {
-    horizontalblur_plain, horizontalblur_avx2, horizontalblur_avx512};
+    horizontalblur_plain, horizontalblur_sse4, horizontalblur_avx2, horizontalblur_avx512};
 #else
 static void (*const horizontalblur_versions[pixel_levels])(const blur_data *) = {
-    horizontalblur_plain, horizontalblur_plain, horizontalblur_plain};
+    horizontalblur_plain, horizontalblur_plain, horizontalblur_plain, horizontalblur_plain};
 #endif
 
 void horizontalblur_new(effect *e)

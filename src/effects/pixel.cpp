@@ -8,7 +8,7 @@
 
 namespace {
 
-const char *const level_names[pixel_levels] = {"plain", "avx2", "avx512"};
+const char *const level_names[pixel_levels] = {"plain", "sse4", "avx2", "avx512"};
 
 pixel_level machine_level()
 {
@@ -19,6 +19,8 @@ pixel_level machine_level()
         return pixel_level_avx512;
     if (__builtin_cpu_supports("avx2"))
         return pixel_level_avx2;
+    if (__builtin_cpu_supports("x86-64-v2"))
+        return pixel_level_sse4;
 #endif
     return pixel_level_plain;
 }

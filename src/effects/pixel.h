@@ -28,10 +28,12 @@ static inline uint32_t pixel_add(uint32_t a, uint32_t b)
     return sum | m | pixel_alpha_opaque;
 }
 
-// The instruction-set levels a hot loop is compiled for: any x86-64 (SSE2), AVX2, and AVX-512
-// (x86-64-v4). Every version computes the same words.
+// The instruction-set levels a hot loop is compiled for: any x86-64 (SSE2), SSE4 (x86-64-v2:
+// SSSE3, SSE4.1 and SSE4.2, every x86-64 CPU since about 2009), AVX2, and AVX-512 (x86-64-v4).
+// Every version computes the same words.
 enum pixel_level : int {
     pixel_level_plain,
+    pixel_level_sse4,
     pixel_level_avx2,
     pixel_level_avx512,
     pixel_levels
@@ -43,7 +45,7 @@ enum pixel_level : int {
 extern pixel_level pixel_level_current;
 // The best level this machine runs (plain for builds that have only the plain versions).
 pixel_level pixel_machine_level();
-// "plain", "avx2" or "avx512".
+// "plain", "sse4", "avx2" or "avx512".
 const char *pixel_level_name(pixel_level level);
 // Makes level current; false, changing nothing, when the machine cannot run it.
 bool pixel_use_level(pixel_level level);
@@ -54,6 +56,7 @@ bool pixel_use_level(pixel_level level);
 // moves a 32- or 64-byte vector there with an aligned move (cmake/wide-stack.cmake).
 #if !defined(PIXEL_PLAIN_ONLY) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define PIXEL_WIDE_LEVELS 1
+#define PIXEL_TARGET_SSE4 __attribute__((target("arch=x86-64-v2")))
 #define PIXEL_TARGET_AVX2 __attribute__((target("avx2")))
 #define PIXEL_TARGET_AVX512 __attribute__((target("arch=x86-64-v4")))
 #else
@@ -73,11 +76,12 @@ struct pixel_versions<body> {
     typedef R (*version)(A...);
     static R plain(A... a) { return body(a...); }
 #if PIXEL_WIDE_LEVELS
+    static PIXEL_TARGET_SSE4 R sse4(A... a) { return body(a...); }
     static PIXEL_TARGET_AVX2 R avx2(A... a) { return body(a...); }
     static PIXEL_TARGET_AVX512 R avx512(A... a) { return body(a...); }
-    static constexpr version table[pixel_levels] = {plain, avx2, avx512};
+    static constexpr version table[pixel_levels] = {plain, sse4, avx2, avx512};
 #else
-    static constexpr version table[pixel_levels] = {plain, plain, plain};
+    static constexpr version table[pixel_levels] = {plain, plain, plain, plain};
 #endif
 };
 
