@@ -93,7 +93,7 @@ async function download(url, progress) {
 // page was held up longer than the queued sound lasts) leaves a gap: the sound stands still.
 const startSource = AudioBufferSourceNode.prototype.start;
 const gapMinS = 0.001;
-// The buffers not yet played out, [node, start s, end s], which a seek or a pause stops.
+// The buffers not yet played out, [node, end s], which a seek or a pause stops.
 let queued = [];
 AudioBufferSourceNode.prototype.start = function (when, ...rest) {
   const length = this.buffer ? this.buffer.duration : 0;
@@ -102,8 +102,8 @@ AudioBufferSourceNode.prototype.start = function (when, ...rest) {
   demo.sources.push([when, length]);
   demo.audioNext = when + length;
   const now = this.context.currentTime;
-  queued = queued.filter(([, , end]) => end > now);
-  queued.push([this, when, when + length]);
+  queued = queued.filter(([, end]) => end > now);
+  queued.push([this, when + length]);
   return startSource.call(this, when, ...rest);
 };
 
@@ -260,8 +260,9 @@ let idleTimer = 0;
 let keyAt = null; // when the last key that sought or paused arrived (page clock, ms)
 let dragging = false; // the seek bar's thumb is held: the frames do not move it
 
+// m:ss; the first frames, before the first sound is heard, count from below zero.
 function clockText(ms) {
-  const s = Math.floor(ms / 1000);
+  const s = Math.floor(Math.max(0, ms) / 1000);
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
 }
 
