@@ -46,7 +46,7 @@ size_t first_sound(const std::vector<int16_t> &s)
 }
 
 // Runs the real-time program with args on a copy of the kit until the disk driver has written
-// wanted_seconds of sound, ends it, and returns what the device received; "" on failure, having
+// wanted_seconds of sound after the first non-silent sample, ends it, and returns what the device received; "" on failure, having
 // said why.
 std::vector<int16_t> device_sound(const temp_dir &dir, const std::vector<std::string> &args)
 {
@@ -57,10 +57,17 @@ std::vector<int16_t> device_sound(const temp_dir &dir, const std::vector<std::st
                             {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played_path,
                              "SDL_DISKAUDIODELAY=" + std::to_string(disk_delay_ms)});
     const auto wanted = static_cast<uintmax_t>(wanted_seconds) * bytes_per_second;
+    // The disk driver writes silence, at its own fast pace, from the moment the device opens until
+    // the program starts it: wanted counts from the first sound.
+    auto enough = [&] {
+        std::error_code ec;
+        if (!fs::exists(played_path) || fs::file_size(played_path, ec) < wanted)
+            return false;
+        const std::vector<int16_t> so_far = read_samples(played_path);
+        return (so_far.size() - first_sound(so_far)) * sizeof(int16_t) >= wanted;
+    };
     auto until = std::chrono::steady_clock::now() + collect_limit;
-    std::error_code ec;
-    while (demo.running() && std::chrono::steady_clock::now() < until
-           && !(fs::exists(played_path) && fs::file_size(played_path, ec) >= wanted))
+    while (demo.running() && std::chrono::steady_clock::now() < until && !enough())
         std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(demo.running()) << "the program ended early: " << read_bytes(demo.errpath);
     demo.signal(SIGTERM);
