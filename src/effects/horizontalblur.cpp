@@ -36,10 +36,12 @@ BLUR_INLINE void horizontalblur_transpose(const typename blur_lanes<side>::pixel
 {
     typename blur_lanes<side>::pixels pairs[side];
     if constexpr (side == 4) {
+        #pragma GCC unroll 8
         for (int i = 0; i < 4; i += 2) {
             pairs[i] = __builtin_shufflevector(in[i], in[i + 1], 0, 4, 1, 5);
             pairs[i + 1] = __builtin_shufflevector(in[i], in[i + 1], 2, 6, 3, 7);
         }
+        #pragma GCC unroll 8
         for (int k = 0; k < 2; k++) {
             out[2 * k] = __builtin_shufflevector(pairs[k], pairs[k + 2], 0, 1, 4, 5);
             out[2 * k + 1] = __builtin_shufflevector(pairs[k], pairs[k + 2], 2, 3, 6, 7);
@@ -47,17 +49,21 @@ BLUR_INLINE void horizontalblur_transpose(const typename blur_lanes<side>::pixel
     } else {
         static_assert(side == 8, "blocks of four or eight");
         typename blur_lanes<side>::pixels quads[8];
+        #pragma GCC unroll 8
         for (int i = 0; i < 8; i += 2) {
             pairs[i] = __builtin_shufflevector(in[i], in[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
             pairs[i + 1] = __builtin_shufflevector(in[i], in[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
         }
+        #pragma GCC unroll 8
         for (int i = 0; i < 8; i += 4) {
+            #pragma GCC unroll 8
             for (int k = 0; k < 2; k++) {
                 quads[i + 2 * k] = __builtin_shufflevector(pairs[i + k], pairs[i + k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
                 quads[i + 2 * k + 1] =
                     __builtin_shufflevector(pairs[i + k], pairs[i + k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
             }
         }
+        #pragma GCC unroll 8
         for (int k = 0; k < 4; k++) {
             out[k] = __builtin_shufflevector(quads[k], quads[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
             out[k + 4] = __builtin_shufflevector(quads[k], quads[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
@@ -217,17 +223,21 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
     for (; x + side <= w; x += side) {
         block_pixels block[side];
         if constexpr (blocks == 1) {
+            #pragma GCC unroll 8
             for (int32_t r = 0; r < side; r++)
                 memcpy(&block[r], src[r] + x, sizeof(block_pixels));
             horizontalblur_transpose<side>(block, middle + x);
         } else {
             block_pixels low[side], high[side];
+            #pragma GCC unroll 8
             for (int32_t r = 0; r < side; r++)
                 memcpy(&block[r], src[r] + x, sizeof(block_pixels));
             horizontalblur_transpose<side>(block, low);
+            #pragma GCC unroll 8
             for (int32_t r = 0; r < side; r++)
                 memcpy(&block[r], src[side + r] + x, sizeof(block_pixels));
             horizontalblur_transpose<side>(block, high);
+            #pragma GCC unroll 8
             for (int32_t j = 0; j < side; j++)
                 middle[x + j] =
                     __builtin_shufflevector(low[j], high[j], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -249,20 +259,27 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
         block_pixels block[side];
         if constexpr (blocks == 1) {
             horizontalblur_transpose<side>(line + x, block);
-            for (int32_t r = 0; r < count; r++)
-                memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
+            #pragma GCC unroll 8
+            for (int32_t r = 0; r < side; r++)
+                if (r < count)
+                    memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
         } else {
             block_pixels low[side], high[side];
+            #pragma GCC unroll 8
             for (int32_t j = 0; j < side; j++) {
                 low[j] = __builtin_shufflevector(line[x + j], line[x + j], 0, 1, 2, 3, 4, 5, 6, 7);
                 high[j] = __builtin_shufflevector(line[x + j], line[x + j], 8, 9, 10, 11, 12, 13, 14, 15);
             }
             horizontalblur_transpose<side>(low, block);
-            for (int32_t r = 0; r < count && r < side; r++)
-                memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
+            #pragma GCC unroll 8
+            for (int32_t r = 0; r < side; r++)
+                if (r < count)
+                    memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
             horizontalblur_transpose<side>(high, block);
-            for (int32_t r = side; r < count; r++)
-                memcpy(dst[r] + x, &block[r - side], sizeof(block_pixels));
+            #pragma GCC unroll 8
+            for (int32_t r = 0; r < side; r++)
+                if (side + r < count)
+                    memcpy(dst[side + r] + x, &block[r], sizeof(block_pixels));
         }
     }
     for (; x < w; x++)
