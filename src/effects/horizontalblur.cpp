@@ -27,6 +27,8 @@ struct blur_lanes {
 // The helpers are always inlined, so that they are compiled for the instruction set of the
 // level's function that calls them rather than for the plain target.
 #define BLUR_INLINE static inline __attribute__((always_inline))
+// Loops over the rows or lanes of a block (at most eight) are unrolled with #pragma GCC unroll 8:
+// left as loops, they keep the block in memory on the stack instead of in registers.
 
 // Transposes a side x side block of pixels (side 4 or 8): out[j][r] = in[r][j]. Pairs of
 // lanes, then quads, are interleaved, so each step is one shuffle per pair of vectors.
