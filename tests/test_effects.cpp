@@ -912,11 +912,18 @@ TEST(Blur, LargeSizesDivideExactly)
 
 TEST(Blur, IntegerReciprocalDivisionIsExact)
 {
+    // The 32-bit reciprocal for every window sum, the 16-bit division for every 16-bit value.
     for (int32_t size = blur_copy_size + 1; size <= blur_max_packed_size; size++) {
         const uint32_t magic = blur_magic(size);
-        for (uint32_t n = 0; n <= 255u * static_cast<uint32_t>(size); n++) {
-            if ((n * magic) >> blur_magic_shift != n / static_cast<uint32_t>(size)) {
+        const uint16_t magic16 = blur_magic16(size);
+        for (uint32_t n = 0; n <= UINT16_MAX; n++) {
+            const uint32_t q = n / static_cast<uint32_t>(size);
+            if (n <= 255u * static_cast<uint32_t>(size) && (n * magic) >> blur_magic_shift != q) {
                 ADD_FAILURE() << n << " / " << size;
+                return;
+            }
+            if (blur_divide16(static_cast<uint16_t>(n), magic16, static_cast<uint16_t>(size)) != q) {
+                ADD_FAILURE() << n << " / " << size << " in 16 bits";
                 return;
             }
         }

@@ -32,6 +32,22 @@ static inline uint32_t blur_magic(int32_t size)
     return ((1u << blur_magic_shift) + static_cast<uint32_t>(size) - 1) / static_cast<uint32_t>(size);
 }
 
+// The same quotient in 16-bit lanes, for sizes 3 .. blur_max_packed_size and any n < 2^16:
+// magic = floor(2^16 / size) falls short of 2^16 / size by less than 1, so (n * magic) >> 16
+// falls short of n / size by less than n / 2^16 < 1. That q is n / size or one less, and the
+// remainder n - q * size (below 2 * size <= 512) tells which.
+static inline uint16_t blur_magic16(int32_t size)
+{
+    return static_cast<uint16_t>((1u << 16) / static_cast<uint32_t>(size));
+}
+
+static inline uint16_t blur_divide16(uint16_t n, uint16_t magic, uint16_t size)
+{
+    const uint16_t q = static_cast<uint16_t>((static_cast<uint32_t>(n) * magic) >> 16);
+    const int16_t r = static_cast<int16_t>(n - q * size);
+    return static_cast<uint16_t>(q + (r >= static_cast<int16_t>(size)));
+}
+
 // The same quotient by integer division, for any size.
 static inline int32_t blur_quotient_exact(float s, int32_t size)
 {

@@ -1,7 +1,7 @@
 // horizontalblur: box-filters a buffer along its rows into another (or the same) buffer.
 // Owns only its parameter record; each call allocates its working storage and frees it (and
 // draws nothing, setting effect_allocationfailed, when that storage cannot be had).
-// Rows are filtered side by side, one vector lane each (sixteen at the AVX-512 level, else eight):
+// Rows are filtered side by side, one vector lane each (four, eight or sixteen by level):
 // their pixels are interleaved into one line, extended at both ends by copies of the end
 // pixels, so that every window is a plain run of that line.
 
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-constexpr int32_t blur_block = 8;          // side of the pixel blocks that are transposed
+constexpr int32_t blur_block = 8;          // largest side of the pixel blocks that are transposed
 constexpr int32_t blur_packed_terms = 257; // bytes a 16-bit sum holds: 257 * 255 = 65535
 
 // Vector types with one lane per row. Pixel vectors are loaded and stored with no more than
@@ -23,29 +23,53 @@ struct blur_lanes {
     typedef int32_t ints __attribute__((vector_size(rows * 4)));
     typedef float floats __attribute__((vector_size(rows * 4)));
 };
-typedef blur_lanes<blur_block>::pixels blur_block_pixels;
 
 // The helpers are always inlined, so that they are compiled for the instruction set of the
 // level's function that calls them rather than for the plain target.
 #define BLUR_INLINE static inline __attribute__((always_inline))
+// Loops over the rows or lanes of a block (at most eight) are unrolled with #pragma GCC unroll 8:
+// left as loops, they keep the block in memory on the stack instead of in registers.
 
-// Transposes an 8 x 8 block of pixels: out[j][r] = in[r][j].
-BLUR_INLINE void horizontalblur_transpose(const blur_block_pixels in[blur_block], blur_block_pixels out[blur_block])
+// Transposes a side x side block of pixels (side 4 or 8): out[j][r] = in[r][j]. Pairs of
+// lanes, then quads, are interleaved, so each step is one shuffle per pair of vectors.
+template <int32_t side>
+BLUR_INLINE void horizontalblur_transpose(const typename blur_lanes<side>::pixels in[side],
+                                          typename blur_lanes<side>::pixels out[side])
 {
-    blur_block_pixels pairs[8], quads[8];
-    for (int i = 0; i < 8; i += 2) {
-        pairs[i] = __builtin_shufflevector(in[i], in[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-        pairs[i + 1] = __builtin_shufflevector(in[i], in[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-    }
-    for (int i = 0; i < 8; i += 4) {
-        for (int k = 0; k < 2; k++) {
-            quads[i + 2 * k] = __builtin_shufflevector(pairs[i + k], pairs[i + k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-            quads[i + 2 * k + 1] = __builtin_shufflevector(pairs[i + k], pairs[i + k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+    typename blur_lanes<side>::pixels pairs[side];
+    if constexpr (side == 4) {
+        #pragma GCC unroll 8
+        for (int i = 0; i < 4; i += 2) {
+            pairs[i] = __builtin_shufflevector(in[i], in[i + 1], 0, 4, 1, 5);
+            pairs[i + 1] = __builtin_shufflevector(in[i], in[i + 1], 2, 6, 3, 7);
         }
-    }
-    for (int k = 0; k < 4; k++) {
-        out[k] = __builtin_shufflevector(quads[k], quads[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-        out[k + 4] = __builtin_shufflevector(quads[k], quads[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        #pragma GCC unroll 8
+        for (int k = 0; k < 2; k++) {
+            out[2 * k] = __builtin_shufflevector(pairs[k], pairs[k + 2], 0, 1, 4, 5);
+            out[2 * k + 1] = __builtin_shufflevector(pairs[k], pairs[k + 2], 2, 3, 6, 7);
+        }
+    } else {
+        static_assert(side == 8, "blocks of four or eight");
+        typename blur_lanes<side>::pixels quads[8];
+        #pragma GCC unroll 8
+        for (int i = 0; i < 8; i += 2) {
+            pairs[i] = __builtin_shufflevector(in[i], in[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            pairs[i + 1] = __builtin_shufflevector(in[i], in[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+        #pragma GCC unroll 8
+        for (int i = 0; i < 8; i += 4) {
+            #pragma GCC unroll 8
+            for (int k = 0; k < 2; k++) {
+                quads[i + 2 * k] = __builtin_shufflevector(pairs[i + k], pairs[i + k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+                quads[i + 2 * k + 1] =
+                    __builtin_shufflevector(pairs[i + k], pairs[i + k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+            }
+        }
+        #pragma GCC unroll 8
+        for (int k = 0; k < 4; k++) {
+            out[k] = __builtin_shufflevector(quads[k], quads[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            out[k + 4] = __builtin_shufflevector(quads[k], quads[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
     }
 }
 
@@ -174,8 +198,10 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
                                       typename blur_lanes<rows>::pixels *line)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
-    constexpr int32_t blocks = rows / blur_block; // transposed blocks side by side in a lane vector
-    static_assert(blocks == 1 || blocks == 2, "eight or sixteen rows");
+    constexpr int32_t side = rows < blur_block ? rows : blur_block; // of the transposed blocks
+    typedef typename blur_lanes<side>::pixels block_pixels;
+    constexpr int32_t blocks = rows / side; // transposed blocks side by side in a lane vector
+    static_assert(blocks == 1 || blocks == 2, "four, eight or sixteen rows");
     const int32_t w = target->width;
     const int32_t before = (size - 1) / 2;
     const uint32_t *src[rows];
@@ -196,21 +222,25 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
     for (int32_t k = w; k < w + size - before - 1; k++)
         middle[k] = last;
     int32_t x = 0;
-    for (; x + blur_block <= w; x += blur_block) {
-        blur_block_pixels block[blur_block];
+    for (; x + side <= w; x += side) {
+        block_pixels block[side];
         if constexpr (blocks == 1) {
-            for (int32_t r = 0; r < blur_block; r++)
-                memcpy(&block[r], src[r] + x, sizeof(blur_block_pixels));
-            horizontalblur_transpose(block, middle + x);
+            #pragma GCC unroll 8
+            for (int32_t r = 0; r < side; r++)
+                memcpy(&block[r], src[r] + x, sizeof(block_pixels));
+            horizontalblur_transpose<side>(block, middle + x);
         } else {
-            blur_block_pixels low[blur_block], high[blur_block];
-            for (int32_t r = 0; r < blur_block; r++)
-                memcpy(&block[r], src[r] + x, sizeof(blur_block_pixels));
-            horizontalblur_transpose(block, low);
-            for (int32_t r = 0; r < blur_block; r++)
-                memcpy(&block[r], src[blur_block + r] + x, sizeof(blur_block_pixels));
-            horizontalblur_transpose(block, high);
-            for (int32_t j = 0; j < blur_block; j++)
+            block_pixels low[side], high[side];
+            #pragma GCC unroll 8
+            for (int32_t r = 0; r < side; r++)
+                memcpy(&block[r], src[r] + x, sizeof(block_pixels));
+            horizontalblur_transpose<side>(block, low);
+            #pragma GCC unroll 8
+            for (int32_t r = 0; r < side; r++)
+                memcpy(&block[r], src[side + r] + x, sizeof(block_pixels));
+            horizontalblur_transpose<side>(block, high);
+            #pragma GCC unroll 8
+            for (int32_t j = 0; j < side; j++)
                 middle[x + j] =
                     __builtin_shufflevector(low[j], high[j], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         }
@@ -227,24 +257,31 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
         horizontalblur_line<rows, true>(line, w, size);
 
     x = 0;
-    for (; x + blur_block <= w; x += blur_block) {
-        blur_block_pixels block[blur_block];
+    for (; x + side <= w; x += side) {
+        block_pixels block[side];
         if constexpr (blocks == 1) {
-            horizontalblur_transpose(line + x, block);
-            for (int32_t r = 0; r < count; r++)
-                memcpy(dst[r] + x, &block[r], sizeof(blur_block_pixels));
+            horizontalblur_transpose<side>(line + x, block);
+            #pragma GCC unroll 8
+            for (int32_t r = 0; r < side; r++)
+                if (r < count)
+                    memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
         } else {
-            blur_block_pixels low[blur_block], high[blur_block];
-            for (int32_t j = 0; j < blur_block; j++) {
+            block_pixels low[side], high[side];
+            #pragma GCC unroll 8
+            for (int32_t j = 0; j < side; j++) {
                 low[j] = __builtin_shufflevector(line[x + j], line[x + j], 0, 1, 2, 3, 4, 5, 6, 7);
                 high[j] = __builtin_shufflevector(line[x + j], line[x + j], 8, 9, 10, 11, 12, 13, 14, 15);
             }
-            horizontalblur_transpose(low, block);
-            for (int32_t r = 0; r < count && r < blur_block; r++)
-                memcpy(dst[r] + x, &block[r], sizeof(blur_block_pixels));
-            horizontalblur_transpose(high, block);
-            for (int32_t r = blur_block; r < count; r++)
-                memcpy(dst[r] + x, &block[r - blur_block], sizeof(blur_block_pixels));
+            horizontalblur_transpose<side>(low, block);
+            #pragma GCC unroll 8
+            for (int32_t r = 0; r < side; r++)
+                if (r < count)
+                    memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
+            horizontalblur_transpose<side>(high, block);
+            #pragma GCC unroll 8
+            for (int32_t r = 0; r < side; r++)
+                if (side + r < count)
+                    memcpy(dst[side + r] + x, &block[r], sizeof(block_pixels));
         }
     }
     for (; x < w; x++)
@@ -268,16 +305,19 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
     free(line);
 }
 
-// Sixteen lanes fill an AVX-512 register; narrower machines split them badly, so they use eight.
+// Each level groups as many rows as its vector registers hold words: four in SSE's 128 bits,
+// eight at AVX2 and sixteen at AVX-512. Wider groups split badly into narrower registers.
+constexpr int32_t blur_narrow_rows = 4; // rows side by side at the SSE levels
+
 static void horizontalblur_plain(const blur_data *d)
 {
-    horizontalblur_all<blur_block>(d);
+    horizontalblur_all<blur_narrow_rows>(d);
 }
 
 #if PIXEL_WIDE_LEVELS
 static PIXEL_TARGET_SSE4 void horizontalblur_sse4(const blur_data *d)
 {
-    horizontalblur_all<blur_block>(d);
+    horizontalblur_all<blur_narrow_rows>(d);
 }
 
 static PIXEL_TARGET_AVX2 void horizontalblur_avx2(const blur_data *d)

@@ -35,14 +35,15 @@ PIXEL_BODY void verticalblur_step(float *sums, const uint8_t *add, const uint8_t
 }
 
 // The same step for sizes up to blur_max_packed_size, whose sums (at most 65280) fit 16 bits
-// and divide with the integer reciprocal.
+// and divide in 16-bit lanes, twice as many to a vector as 32-bit products would allow.
 PIXEL_BODY void verticalblur_step_packed(uint16_t *sums, const uint8_t *add, const uint8_t *sub,
-                                                         uint8_t *out, size_t n, uint32_t magic)
+                                                         uint8_t *out, size_t n, uint16_t magic,
+                                                         uint16_t size)
 {
     for (size_t j = 0; j < n; j++) {
         const uint16_t s = static_cast<uint16_t>(sums[j] + add[j] - sub[j]);
         sums[j] = s;
-        out[j] = static_cast<uint8_t>((static_cast<uint32_t>(s) * magic) >> blur_magic_shift);
+        out[j] = static_cast<uint8_t>(blur_divide16(s, magic, size));
     }
 }
 
@@ -116,12 +117,13 @@ void verticalblur_run(void *data, int32_t)
         pixel_call<verticalblur_start_packed>(packed, row(0), n, static_cast<uint16_t>(before + 1));
         for (int32_t y = 1; y <= after; y++)
             pixel_call<verticalblur_add_packed>(packed, row(y), n);
-        const uint32_t magic = blur_magic(size);
+        const uint16_t magic = blur_magic16(size);
         for (int32_t y = 0; y < h; y++) {
             // Row 0's window is already summed: adding and dropping row 0 leaves it as it is.
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-            pixel_call<verticalblur_step_packed>(packed, add, sub, dst + static_cast<size_t>(y) * n, n, magic);
+            pixel_call<verticalblur_step_packed>(packed, add, sub, dst + static_cast<size_t>(y) * n, n, magic,
+                                                 static_cast<uint16_t>(size));
         }
     } else {
         pixel_call<verticalblur_start>(sums, row(0), n, static_cast<float>(before + 1));
