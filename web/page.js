@@ -51,7 +51,11 @@ const demo = window.demo = {
   keyToFrame: [],  // ms from each key's seek or pause to the end of the next frame (drawn at the new time)
   afterFrame: null, // called with each frame's picture time (the tests seek from it)
 };
-const startAt = /^#t=(\d+)$/.exec(location.hash); // #t=MS
+// The picture time #t=MS in the address asks for, or null. The program clamps it to the demo.
+function askedTime() {
+  const at = /^#t=(\d+)$/.exec(location.hash);
+  return at ? Number(at[1]) : null;
+}
 
 function say(text, error) {
   statusLine.textContent = text;
@@ -250,7 +254,7 @@ async function play() {
   document.body.classList.add('playing');
   demo.playAt = performance.now();
   Module._web_play(offline || demo.soundError ? 0 : 1);
-  if (startAt) Module._web_seek(Math.min(Number(startAt[1]), Module._web_end()));
+  if (askedTime() !== null) Module._web_seek(askedTime());
   showControls();
 }
 
@@ -311,7 +315,7 @@ function showControls() {
 function seekTo(ms) {
   if (demo.state !== 'playing') return;
   Module._web_seek(ms);
-  showTime(ms);
+  showTime(Module._web_curtime());
 }
 
 toggleButton.addEventListener('click', () => {
@@ -350,8 +354,7 @@ document.addEventListener('keydown', (e) => {
   }
 });
 addEventListener('hashchange', () => {
-  const at = /^#t=(\d+)$/.exec(location.hash);
-  if (at) seekTo(Math.min(Number(at[1]), Module._web_end()));
+  if (askedTime() !== null) seekTo(askedTime());
 });
 
 function ended() {

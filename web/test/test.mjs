@@ -392,22 +392,8 @@ async function realtimeTest(browser, base) {
   console.log(`[${current()}] audio clock ahead of the heard sound when the sound started: ${lag.toFixed(1)} ms`);
   await page.close();
 
-  // The sound's played position, ms, at a time on the audio clock: taken from the buffers as
-  // they were scheduled, so that a gap between two of them counts as sound standing still.
-  const ends = [];
-  for (const [, length] of sources) ends.push((ends.length ? ends[ends.length - 1] : 0) + length);
-  const played = (t) => {
-    let lo = 0;
-    let hi = sources.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (sources[mid][0] <= t) lo = mid + 1;
-      else hi = mid;
-    }
-    if (lo === 0) return (t - sources[0][0]) * 1000;
-    const [start, length] = sources[lo - 1];
-    return (ends[lo - 1] - length + Math.min(t - start, length)) * 1000;
-  };
+  // The sound's played position from the first buffer on (a constant apart from picture time).
+  const played = playedFrom(sources, 0, 0);
 
   // One frame: the median step of picture time between frames.
   const steps = clock.slice(1).map((c, i) => c[0] - clock[i][0]).sort((a, b) => a - b);
