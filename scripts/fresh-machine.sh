@@ -10,7 +10,9 @@
 # The minbase root is made once from the Debian archive this machine's apt uses and kept in
 # $VKR_FRESH_CACHE (default /var/cache/vkr-ostrel); every run works in a new copy of it, which
 # is unmounted and removed on every way out. Downloaded .deb files are kept there too, so a
-# later run installs the same packages without fetching them again.
+# later run installs the same packages without fetching them again, and so is the root's
+# compiler cache (ccache, when the commands install it): a later build of the same sources
+# takes their objects from it instead of compiling them again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +20,7 @@ suite=bookworm
 cache="${VKR_FRESH_CACHE:-/var/cache/vkr-ostrel}"
 base="$cache/debootstrap-$suite-minbase"
 debs="$cache/fresh-machine-debs"
+objects="$cache/fresh-machine-ccache"
 checkout="$PWD"
 clone_in_root=/root/VKr-ostrel
 
@@ -116,8 +119,9 @@ chmod +x "$root/usr/sbin/policy-rc.d"
 for dir in /proc /sys /dev /dev/pts /dev/shm; do
   bind "$dir" "$dir"
 done
-mkdir -p "$debs/partial"
+mkdir -p "$debs/partial" "$objects"
 bind "$debs" /var/cache/apt/archives
+bind "$objects" /root/.cache/ccache
 git clone --quiet "$checkout" "$root$clone_in_root"
 [ -n "$bring" ] && cp -a "$bring" "$root/root/bring"
 echo "fresh-machine: new root with a clone of $(git -C "$checkout" rev-parse --short HEAD) in $(seconds_since "$started") s" >&2

@@ -2,8 +2,8 @@
 # setup: installs what building, playing and testing VKr-ostrel need on Debian 12.
 # Usage: scripts/setup.sh GROUP... [-- PACKAGE...]
 #   play           the compiler, CMake, the libraries, and what the data kit is made with
-#   test           also what the tests, benchmarks and capture tool drive
-#   fuzz           also the clang that builds the fuzz targets (and ccache, which CMake then uses)
+#   test           also what the tests, benchmarks and capture tool drive, and ccache (CMake uses it)
+#   fuzz           also the clang that builds the fuzz targets
 #   fresh-machine  what scripts/fresh-machine.sh needs to make a fresh Debian root
 #   windows        the MinGW-w64 cross compiler and what building Debian's sources for it needs, ccache
 #   windows-test   Wine and the display the Windows programs are tested on
@@ -24,9 +24,9 @@ play_packages=(
   libmp3lame-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
 test_packages=(
-  libgtest-dev libbenchmark-dev xvfb xauth xdotool ffmpeg imagemagick
+  libgtest-dev libbenchmark-dev xvfb xauth xdotool ffmpeg imagemagick ccache
 )
-fuzz_packages=(clang libclang-rt-14-dev ccache)
+fuzz_packages=(clang libclang-rt-14-dev)
 fresh_machine_packages=(debootstrap git)
 windows_packages=(
   make patch xz-utils bzip2 zip dpkg-dev ccache
