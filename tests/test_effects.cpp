@@ -894,11 +894,13 @@ TEST(Blur, MatchesTheReferenceOnRandomRecords)
 TEST(Blur, LargeSizesDivideExactly)
 {
     // Long lines whose window sums reach far past 16 bits; above 8192 the sums divide exactly.
+    // Enough lines side by side that the widest vectors fill, and some left over.
+    constexpr int32_t lines = 37;
     for (const auto &b : blurs) {
-        for (int32_t size : {257, 301, 601, 1001, 2001, 4001, 8193, 10001}) {
+        for (int32_t size : {256, 257, 301, 601, 1001, 2001, 4001, 8192, 8193, 10001}) {
             SCOPED_TRACE(std::string(b.name) + " size " + std::to_string(size));
             const int32_t n = size / 2 + rand_in(0, 50);
-            image src(b.vertical ? 2 : n, b.vertical ? n : 2);
+            image src(b.vertical ? lines : n, b.vertical ? n : lines);
             fill_random(src);
             image mine(src), theirs(src);
             blur_data d{&src.buf, &mine.buf, size};

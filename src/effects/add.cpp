@@ -15,15 +15,25 @@ void add_new(effect *e)
     e->data = calloc(1, sizeof(add_data));
 }
 
-// Adds q to every pixel of a width x height area whose rows are stride words apart.
-PIXEL_BODY void add_area(uint32_t *pixels, int32_t width, int32_t height, intptr_t stride, uint32_t q)
-{
-    for (int32_t j = 0; j < height; j++) {
-        uint32_t *row = pixels + j * stride;
-        for (int32_t i = 0; i < width; i++)
-            row[i] = pixel_add(row[i], q);
+// Adds q to every pixel of a width x height area whose rows are stride words apart, a vector of
+// the level's width at a time.
+template <int bytes>
+struct add_area {
+    static inline __attribute__((always_inline)) void run(uint32_t *pixels, int32_t width, int32_t height,
+                                                          intptr_t stride, uint32_t q)
+    {
+        typedef pixel_vector<bytes> V;
+        const typename V::words qv = typename V::words{} + q;
+        for (int32_t j = 0; j < height; j++) {
+            uint32_t *row = pixels + j * stride;
+            int32_t i = 0;
+            for (; i + V::pixels <= width; i += V::pixels)
+                V::store(row + i, V::add(V::load(row + i), qv));
+            for (; i < width; i++)
+                row[i] = pixel_add(row[i], q);
+        }
     }
-}
+};
 
 void add_run(void *data, int32_t)
 {
@@ -33,7 +43,7 @@ void add_run(void *data, int32_t)
     // Premultiply the colour by its alpha byte once, channel by channel.
     const uint32_t q = pixel_scale(d->color, (d->color >> 24) + 1);
     const intptr_t stride = d->dst->width;
-    pixel_call<add_area>(d->dst->pixels + d->y * stride + d->x, d->width, d->height, stride, q);
+    pixel_vector_call<add_area>(d->dst->pixels + d->y * stride + d->x, d->width, d->height, stride, q);
 }
 
 void add_free(effect *e)

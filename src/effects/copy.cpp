@@ -39,38 +39,103 @@ struct copy_area {
     int64_t srcstride, dststride;
 };
 
-// The composite loops are plain pixel-by-pixel loops without restrict: where a source row
-// overlaps its destination row the compiler keeps their order, so a copy within one buffer
-// sees the pixels it has already written.
-PIXEL_BODY void copy_blend_area(const copy_area &a, uint32_t alpha1)
-{
-    for (int64_t j = 0; j < a.height; j++) {
-        const uint32_t *s = a.src + j * a.srcstride;
-        uint32_t *t = a.dst + j * a.dststride;
-        for (int64_t i = 0; i < a.width; i++)
-            t[i] = copy_blend(s[i], t[i], alpha1);
-    }
-}
+// The composites in vectors of the level's width (pixel_vector). A channel times a weight up to
+// 257 fits a 16-bit lane, so one 16-bit multiply serves each channel, where a word-wide multiply
+// (twice the cost) serves only two.
+template <int bytes>
+struct copy_lanes : pixel_vector<bytes> {
+    typedef typename pixel_vector<bytes>::words words;
+    typedef typename pixel_vector<bytes>::halves halves;
 
-PIXEL_BODY void copy_add_area(const copy_area &a, uint32_t alpha1)
-{
-    for (int64_t j = 0; j < a.height; j++) {
-        const uint32_t *s = a.src + j * a.srcstride;
-        uint32_t *t = a.dst + j * a.dststride;
-        for (int64_t i = 0; i < a.width; i++)
-            t[i] = copy_add(s[i], t[i], alpha1);
+    // copy_weight of each pixel, in both of its lanes. (alpha byte + 1) * alpha1 exceeds 16
+    // bits only for alpha1 = 256, where the weight is the alpha byte + 1 itself.
+    static inline __attribute__((always_inline)) halves weights(const words &s, uint32_t alpha1)
+    {
+        const words a1 = (s >> 24) + 1; // the high lanes hold 0
+        const words k = alpha1 == 256 ? a1 : (words)(((halves)a1 * (halves)(words{} + alpha1)) >> 8);
+        return (halves)(k | (k << 16));
     }
-}
+    // Each channel times its pixel's weight >> 8: blue and red in the low bytes of the lanes,
+    // green and alpha in the high bytes.
+    static inline __attribute__((always_inline)) halves scaled_low(const halves &p, const halves &k)
+    {
+        return ((p & 0xFF) * k) >> 8;
+    }
+    static inline __attribute__((always_inline)) halves scaled_high(const halves &p, const halves &k)
+    {
+        return ((p >> 8) * k) & 0xFF00;
+    }
+    // pixel_scale of every pixel; the alpha byte holds its own product.
+    static inline __attribute__((always_inline)) words scaled(const words &p, const halves &k)
+    {
+        return (words)(scaled_low((halves)p, k) | scaled_high((halves)p, k));
+    }
+};
 
-PIXEL_BODY void copy_replace_area(const copy_area &a, uint32_t alpha1)
-{
-    for (int64_t j = 0; j < a.height; j++) {
-        const uint32_t *s = a.src + j * a.srcstride;
-        uint32_t *t = a.dst + j * a.dststride;
-        for (int64_t i = 0; i < a.width; i++)
-            t[i] = copy_replace(s[i], alpha1);
+// The composites, one pixel at a time and a vector at a time.
+struct copy_blend_op {
+    static inline uint32_t pixel(uint32_t s, uint32_t d, uint32_t alpha1) { return copy_blend(s, d, alpha1); }
+    template <int bytes>
+    static inline __attribute__((always_inline)) typename copy_lanes<bytes>::words
+    lanes(const typename copy_lanes<bytes>::words &s, const typename copy_lanes<bytes>::words &d, uint32_t alpha1)
+    {
+        typedef copy_lanes<bytes> L;
+        const typename L::halves k = L::weights(s, alpha1), kd = 257 - k;
+        const typename L::halves sh = (typename L::halves)s, dh = (typename L::halves)d;
+        // As in copy_blend, no channel's two terms sum past 255.
+        return (typename L::words)((L::scaled_low(sh, k) + L::scaled_low(dh, kd)) |
+                                   (L::scaled_high(sh, k) + L::scaled_high(dh, kd))) |
+               pixel_alpha_opaque;
     }
-}
+};
+
+struct copy_add_op {
+    static inline uint32_t pixel(uint32_t s, uint32_t d, uint32_t alpha1) { return copy_add(s, d, alpha1); }
+    template <int bytes>
+    static inline __attribute__((always_inline)) typename copy_lanes<bytes>::words
+    lanes(const typename copy_lanes<bytes>::words &s, const typename copy_lanes<bytes>::words &d, uint32_t alpha1)
+    {
+        typedef copy_lanes<bytes> L;
+        return L::add(L::scaled(s, L::weights(s, alpha1)), d);
+    }
+};
+
+struct copy_replace_op {
+    static inline uint32_t pixel(uint32_t s, uint32_t, uint32_t alpha1) { return copy_replace(s, alpha1); }
+    template <int bytes>
+    static inline __attribute__((always_inline)) typename copy_lanes<bytes>::words
+    lanes(const typename copy_lanes<bytes>::words &s, const typename copy_lanes<bytes>::words &, uint32_t alpha1)
+    {
+        typedef copy_lanes<bytes> L;
+        return L::scaled(s, L::weights(s, alpha1)) | pixel_alpha_opaque;
+    }
+};
+
+// A composite over the area, row by row from the top and left to right within a row, as one
+// pixel at a time would do it. Where a source row starts fewer pixels than a vector behind its
+// destination row in the same buffer, a pixel reads what the same row has just written: such a
+// row goes one pixel at a time.
+template <typename op>
+struct copy_composite {
+    template <int bytes>
+    struct body {
+        static inline __attribute__((always_inline)) void run(const copy_area &a, uint32_t alpha1)
+        {
+            typedef copy_lanes<bytes> L;
+            for (int64_t j = 0; j < a.height; j++) {
+                const uint32_t *s = a.src + j * a.srcstride;
+                uint32_t *t = a.dst + j * a.dststride;
+                const uintptr_t behind = reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(s);
+                int64_t i = 0;
+                if (behind == 0 || behind >= L::pixels * sizeof(uint32_t))
+                    for (; i + L::pixels <= a.width; i += L::pixels)
+                        L::store(t + i, op::template lanes<bytes>(L::load(s + i), L::load(t + i), alpha1));
+                for (; i < a.width; i++)
+                    t[i] = op::pixel(s[i], t[i], alpha1);
+            }
+        }
+    };
+};
 
 // Replace mode at alpha 255: the source words unchanged.
 static void copy_verbatim_area(const copy_area &a)
@@ -122,11 +187,11 @@ static void copy_unscaled(const copy_data *d)
     switch (d->mode) {
     case copy_mode_blend:
         if (alpha != 0)
-            pixel_call<copy_blend_area>(area, alpha1);
+            pixel_vector_call<copy_composite<copy_blend_op>::body>(area, alpha1);
         break;
     case copy_mode_add:
         if (alpha != 0)
-            pixel_call<copy_add_area>(area, alpha1);
+            pixel_vector_call<copy_composite<copy_add_op>::body>(area, alpha1);
         break;
     case copy_mode_replace:
         if (alpha == 0) {
@@ -136,7 +201,7 @@ static void copy_unscaled(const copy_data *d)
         } else if (alpha == 255) {
             copy_verbatim_area(area);
         } else {
-            pixel_call<copy_replace_area>(area, alpha1);
+            pixel_vector_call<copy_composite<copy_replace_op>::body>(area, alpha1);
         }
         break;
     default:

@@ -91,3 +91,65 @@ static inline auto pixel_call(A &&...a)
 {
     return pixel_versions<body>::table[pixel_level_current](std::forward<A>(a)...);
 }
+
+// Bodies written with GCC's vector types are templates over the vector width in bytes,
+// body<bytes>::run: 16 for the plain and SSE4 versions, 32 for AVX2, 64 for AVX-512.
+constexpr int pixel_narrow_bytes = 16;
+constexpr int pixel_avx2_bytes = 32;
+constexpr int pixel_avx512_bytes = 64;
+
+template <template <int> class body, typename F = decltype(&body<pixel_narrow_bytes>::run)>
+struct pixel_vector_versions;
+
+template <template <int> class body, typename R, typename... A>
+struct pixel_vector_versions<body, R (*)(A...)> {
+    typedef R (*version)(A...);
+    static R plain(A... a) { return body<pixel_narrow_bytes>::run(a...); }
+#if PIXEL_WIDE_LEVELS
+    static PIXEL_TARGET_SSE4 R sse4(A... a) { return body<pixel_narrow_bytes>::run(a...); }
+    static PIXEL_TARGET_AVX2 R avx2(A... a) { return body<pixel_avx2_bytes>::run(a...); }
+    static PIXEL_TARGET_AVX512 R avx512(A... a) { return body<pixel_avx512_bytes>::run(a...); }
+    static constexpr version table[pixel_levels] = {plain, sse4, avx2, avx512};
+#else
+    static constexpr version table[pixel_levels] = {plain, plain, plain, plain};
+#endif
+};
+
+// Vectors of one level's width. The same bytes are seen as words (a pixel each), as 16-bit
+// lanes (two to a pixel: blue and green in the low one, red and alpha in the high one) or as
+// bytes. Helpers taking or returning vectors are always inlined, so no call passes a vector and
+// GCC's note that wide vectors pass differently with and without AVX does not apply to the
+// files that use them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <int bytes>
+struct pixel_vector {
+    typedef uint32_t words __attribute__((vector_size(bytes)));
+    typedef uint32_t unaligned_words __attribute__((vector_size(bytes), aligned(4)));
+    typedef uint16_t halves __attribute__((vector_size(bytes)));
+    typedef uint8_t octets __attribute__((vector_size(bytes)));
+    static constexpr int64_t pixels = bytes / sizeof(uint32_t);
+
+    static inline __attribute__((always_inline)) words load(const uint32_t *p)
+    {
+        return *reinterpret_cast<const unaligned_words *>(p);
+    }
+    static inline __attribute__((always_inline)) void store(uint32_t *p, const words &v)
+    {
+        *reinterpret_cast<unaligned_words *>(p) = v;
+    }
+    // pixel_add of every pixel, byte by byte: the masked channels x and y are even, so their
+    // sum plus one, at most 255, is their saturated sum with the lowest bit set.
+    static inline __attribute__((always_inline)) words add(const words &a, const words &b)
+    {
+        const octets x = (octets)(a & 0xFEFEFE), y = (octets)(b & 0xFEFEFE);
+        const octets room = ~x; // 255 - x
+        return (words)(x + (y < room ? y : room)) | (pixel_alpha_opaque | 0x010101);
+    }
+};
+
+// Calls the current level's version of a vector body.
+template <template <int> class body, typename... A>
+static inline auto pixel_vector_call(A &&...a)
+{
+    return pixel_vector_versions<body>::table[pixel_level_current](std::forward<A>(a)...);
+}

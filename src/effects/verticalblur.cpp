@@ -1,6 +1,7 @@
 // verticalblur: box-filters a buffer down its columns into another (or the same) buffer.
-// Owns only its parameter record; each call allocates its working storage and frees it (and
-// draws nothing, setting effect_allocationfailed, when that storage cannot be had).
+// Owns only its parameter record; each call allocates its running sums and frees them, and a
+// blur in place reads from a copy of the source kept between calls (it draws nothing, setting
+// effect_allocationfailed, when that storage cannot be had).
 // All columns advance together, one row at a time, with one running sum per byte of a row.
 
 #include "effects/blur.h"
@@ -23,19 +24,9 @@ PIXEL_BODY void verticalblur_add(float *sums, const uint8_t *row, size_t n)
         sums[j] += static_cast<float>(row[j]);
 }
 
-// Moves the window one row down (adds one row, drops another) and writes the averages.
-PIXEL_BODY void verticalblur_step(float *sums, const uint8_t *add, const uint8_t *sub,
-                                                  uint8_t *out, size_t n, float recip)
-{
-    for (size_t j = 0; j < n; j++) {
-        const float s = sums[j] + static_cast<float>(static_cast<int32_t>(add[j]) - static_cast<int32_t>(sub[j]));
-        sums[j] = s;
-        out[j] = static_cast<uint8_t>(blur_quotient(s, recip));
-    }
-}
-
-// The same step for sizes up to blur_max_packed_size, whose sums (at most 65280) fit 16 bits
-// and divide in 16-bit lanes, twice as many to a vector as 32-bit products would allow.
+// Moves the window one row down (adds one row, drops another) and writes the averages, for
+// sizes up to blur_max_packed_size, whose sums (at most 65280) fit 16 bits and divide in
+// 16-bit lanes, twice as many to a vector as 32-bit products would allow.
 PIXEL_BODY void verticalblur_step_packed(uint16_t *sums, const uint8_t *add, const uint8_t *sub,
                                                          uint8_t *out, size_t n, uint16_t magic,
                                                          uint16_t size)
@@ -60,6 +51,35 @@ PIXEL_BODY void verticalblur_add_packed(uint16_t *sums, const uint8_t *row, size
         sums[j] = static_cast<uint16_t>(sums[j] + row[j]);
 }
 
+// The step for sizes above blur_max_packed_size, whose sums outgrow 16 bits: each window keeps
+// its quotient and remainder by size instead of its sum. A step changes the sum by less than
+// size, so the quotient moves by at most one, and both stay within 16 bits.
+PIXEL_BODY void verticalblur_step_divided(int16_t *quotients, int16_t *remainders, const uint8_t *add,
+                                                          const uint8_t *sub, uint8_t *out, size_t n, int16_t size)
+{
+    for (size_t j = 0; j < n; j++) {
+        int16_t r = static_cast<int16_t>(remainders[j] + add[j] - sub[j]);
+        const bool over = r >= size, under = r < 0;
+        r = static_cast<int16_t>(r - (over ? size : 0) + (under ? size : 0));
+        const int16_t q = static_cast<int16_t>(quotients[j] + over - under);
+        remainders[j] = r;
+        quotients[j] = q;
+        out[j] = static_cast<uint8_t>(q);
+    }
+}
+
+// Splits the biased float sums into quotients and remainders (the float reciprocal's quotient
+// is exact up to blur_max_reciprocal_size).
+PIXEL_BODY void verticalblur_divide(const float *sums, int16_t *quotients, int16_t *remainders, size_t n,
+                                                    float recip, int32_t size)
+{
+    for (size_t j = 0; j < n; j++) {
+        const int32_t q = blur_quotient(sums[j], recip);
+        quotients[j] = static_cast<int16_t>(q);
+        remainders[j] = static_cast<int16_t>(static_cast<int32_t>(sums[j] - blur_bias) - q * size);
+    }
+}
+
 // The float step for sizes too large for the float reciprocal.
 static void verticalblur_step_exact(float *sums, const uint8_t *add, const uint8_t *sub, uint8_t *out,
                                     size_t n, int32_t size)
@@ -68,6 +88,23 @@ static void verticalblur_step_exact(float *sums, const uint8_t *add, const uint8
         sums[j] += static_cast<float>(static_cast<int32_t>(add[j]) - static_cast<int32_t>(sub[j]));
         out[j] = static_cast<uint8_t>(blur_quotient_exact(sums[j], size));
     }
+}
+
+// The copy of the source that a blur in place reads from, kept between calls and grown to the
+// largest frame asked for. A frame-sized block allocated at every call costs more than the blur
+// where the C library returns such blocks to the system at once (Windows maps and faults in a
+// fresh one each time). Effects run on the thread that draws the frames, one at a time.
+static uint8_t *verticalblur_copy;
+static size_t verticalblur_copy_size;
+
+static uint8_t *verticalblur_copy_for(size_t frame)
+{
+    if (frame > verticalblur_copy_size) {
+        free(verticalblur_copy);
+        verticalblur_copy = static_cast<uint8_t *>(malloc(frame));
+        verticalblur_copy_size = verticalblur_copy ? frame : 0;
+    }
+    return verticalblur_copy;
 }
 
 void verticalblur_new(effect *e)
@@ -94,11 +131,13 @@ void verticalblur_run(void *data, int32_t)
     const int32_t size = d->size;
     const int32_t after = size / 2, before = (size - 1) / 2;
     const size_t n = static_cast<size_t>(w) * sizeof(uint32_t); // bytes per row, one sum each
-    // Float sums, or 16-bit sums in the same block for the smaller sizes.
-    float *sums = static_cast<float *>(malloc(n * sizeof(float)));
+    // Float sums, or 16-bit sums in the same block for the smaller sizes; the sizes between
+    // them add a 16-bit quotient and remainder per byte.
+    const bool divided = size > blur_max_packed_size && size <= blur_max_reciprocal_size;
+    float *sums = static_cast<float *>(malloc(n * (sizeof(float) + (divided ? 2 * sizeof(int16_t) : 0))));
     // Blurring in place would overwrite rows that are still to be dropped from the window.
     const bool in_place = d->src->pixels == d->dst->pixels;
-    uint8_t *copy = sums && in_place ? static_cast<uint8_t *>(malloc(frame)) : nullptr;
+    uint8_t *copy = sums && in_place ? verticalblur_copy_for(frame) : nullptr;
     if (!sums || (in_place && !copy)) {
         free(sums);
         effect_allocationfailed = true;
@@ -130,18 +169,20 @@ void verticalblur_run(void *data, int32_t)
         for (int32_t y = 1; y <= after; y++)
             pixel_call<verticalblur_add>(sums, row(y), n);
         const float recip = 1.0f / static_cast<float>(size);
-        const bool exact = size > blur_max_reciprocal_size;
+        int16_t *quotients = reinterpret_cast<int16_t *>(sums + n), *remainders = quotients + n;
+        if (divided)
+            pixel_call<verticalblur_divide>(sums, quotients, remainders, n, recip, size);
         for (int32_t y = 0; y < h; y++) {
             uint8_t *out = dst + static_cast<size_t>(y) * n;
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-            if (exact)
-                verticalblur_step_exact(sums, add, sub, out, n, size);
+            if (divided)
+                pixel_call<verticalblur_step_divided>(quotients, remainders, add, sub, out, n,
+                                                      static_cast<int16_t>(size));
             else
-                pixel_call<verticalblur_step>(sums, add, sub, out, n, recip);
+                verticalblur_step_exact(sums, add, sub, out, n, size);
         }
     }
-    free(copy);
     free(sums);
 }
 
