@@ -26,7 +26,9 @@ struct add_area {
         const typename V::words qv = typename V::words{} + q;
         for (int32_t j = 0; j < height; j++) {
             uint32_t *row = pixels + j * stride;
-            int32_t i = 0;
+            int64_t i = 0;
+            for (const int64_t lead = V::lead(row, width); i < lead; i++)
+                row[i] = pixel_add(row[i], q);
             for (; i + V::pixels <= width; i += V::pixels)
                 V::store(row + i, V::add(V::load(row + i), qv));
             for (; i < width; i++)

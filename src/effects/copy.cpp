@@ -127,9 +127,12 @@ struct copy_composite {
                 uint32_t *t = a.dst + j * a.dststride;
                 const uintptr_t behind = reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(s);
                 int64_t i = 0;
-                if (behind == 0 || behind >= L::pixels * sizeof(uint32_t))
+                if (behind == 0 || behind >= L::pixels * sizeof(uint32_t)) {
+                    for (const int64_t lead = L::lead(t, a.width); i < lead; i++)
+                        t[i] = op::pixel(s[i], t[i], alpha1);
                     for (; i + L::pixels <= a.width; i += L::pixels)
                         L::store(t + i, op::template lanes<bytes>(L::load(s + i), L::load(t + i), alpha1));
+                }
                 for (; i < a.width; i++)
                     t[i] = op::pixel(s[i], t[i], alpha1);
             }

@@ -137,13 +137,24 @@ struct pixel_vector {
     {
         *reinterpret_cast<unaligned_words *>(p) = v;
     }
-    // pixel_add of every pixel, byte by byte: the masked channels x and y are even, so their
-    // sum plus one, at most 255, is their saturated sum with the lowest bit set.
+    // How many of n pixels from p come before a vector boundary: a vector stored across two
+    // cache lines costs about twice one stored within a line.
+    static inline int64_t lead(const uint32_t *p, int64_t n)
+    {
+        const uintptr_t past = reinterpret_cast<uintptr_t>(p) % bytes;
+        const int64_t before = past ? static_cast<int64_t>((bytes - past) / sizeof(uint32_t)) : 0;
+        return before < n ? before : n;
+    }
+    // pixel_add of every pixel, byte by byte: the masked channels x and y are even, so
+    // min(255, x + y + 1) is y + min(x, 254 - y) with the lowest bit set. 254 - y is the
+    // complement of b under the mask, so nothing but b is complemented (with b loop-invariant,
+    // nothing at all: a complement of the loop's own data would be an AVX-512 ternary-logic
+    // instruction that waits for the previous iteration's result in its destination).
     static inline __attribute__((always_inline)) words add(const words &a, const words &b)
     {
         const octets x = (octets)(a & 0xFEFEFE), y = (octets)(b & 0xFEFEFE);
-        const octets room = ~x; // 255 - x
-        return (words)(x + (y < room ? y : room)) | (pixel_alpha_opaque | 0x010101);
+        const octets room = (octets)(~b & 0xFEFEFE);
+        return (words)(y + (x < room ? x : room)) | (pixel_alpha_opaque | 0x010101);
     }
 };
 
