@@ -131,8 +131,9 @@ void verticalblur_run(void *data, int32_t)
     const int32_t size = d->size;
     const int32_t after = size / 2, before = (size - 1) / 2;
     const size_t n = static_cast<size_t>(w) * sizeof(uint32_t); // bytes per row, one sum each
-    // Float sums, or 16-bit sums in the same block for the smaller sizes; the sizes between
-    // them add a 16-bit quotient and remainder per byte.
+    // Float sums, or 16-bit sums in the same block for sizes up to blur_max_packed_size. The
+    // larger sizes up to blur_max_reciprocal_size follow the float sums with a 16-bit quotient
+    // and a 16-bit remainder per byte.
     const bool divided = size > blur_max_packed_size && size <= blur_max_reciprocal_size;
     float *sums = static_cast<float *>(malloc(n * (sizeof(float) + (divided ? 2 * sizeof(int16_t) : 0))));
     // Blurring in place would overwrite rows that are still to be dropped from the window.
@@ -169,7 +170,8 @@ void verticalblur_run(void *data, int32_t)
         for (int32_t y = 1; y <= after; y++)
             pixel_call<verticalblur_add>(sums, row(y), n);
         const float recip = 1.0f / static_cast<float>(size);
-        int16_t *quotients = reinterpret_cast<int16_t *>(sums + n), *remainders = quotients + n;
+        int16_t *const quotients = divided ? reinterpret_cast<int16_t *>(sums + n) : nullptr;
+        int16_t *const remainders = divided ? quotients + n : nullptr;
         if (divided)
             pixel_call<verticalblur_divide>(sums, quotients, remainders, n, recip, size);
         for (int32_t y = 0; y < h; y++) {
