@@ -73,13 +73,13 @@ struct copy_lanes : pixel_vector<bytes> {
 };
 
 // The composites, one pixel at a time and a vector at a time.
-struct copy_blend_op {
+template <int bytes>
+struct copy_blend_op : copy_lanes<bytes> {
+    typedef copy_lanes<bytes> L;
     static inline uint32_t pixel(uint32_t s, uint32_t d, uint32_t alpha1) { return copy_blend(s, d, alpha1); }
-    template <int bytes>
-    static inline __attribute__((always_inline)) typename copy_lanes<bytes>::words
-    lanes(const typename copy_lanes<bytes>::words &s, const typename copy_lanes<bytes>::words &d, uint32_t alpha1)
+    static inline __attribute__((always_inline)) typename L::words lanes(const typename L::words &s,
+                                                                       const typename L::words &d, uint32_t alpha1)
     {
-        typedef copy_lanes<bytes> L;
         const typename L::halves k = L::weights(s, alpha1), kd = 257 - k;
         const typename L::halves sh = (typename L::halves)s, dh = (typename L::halves)d;
         // As in copy_blend, no channel's two terms sum past 255.
@@ -89,24 +89,24 @@ struct copy_blend_op {
     }
 };
 
-struct copy_add_op {
+template <int bytes>
+struct copy_add_op : copy_lanes<bytes> {
+    typedef copy_lanes<bytes> L;
     static inline uint32_t pixel(uint32_t s, uint32_t d, uint32_t alpha1) { return copy_add(s, d, alpha1); }
-    template <int bytes>
-    static inline __attribute__((always_inline)) typename copy_lanes<bytes>::words
-    lanes(const typename copy_lanes<bytes>::words &s, const typename copy_lanes<bytes>::words &d, uint32_t alpha1)
+    static inline __attribute__((always_inline)) typename L::words lanes(const typename L::words &s,
+                                                                       const typename L::words &d, uint32_t alpha1)
     {
-        typedef copy_lanes<bytes> L;
         return L::add(L::scaled(s, L::weights(s, alpha1)), d);
     }
 };
 
-struct copy_replace_op {
+template <int bytes>
+struct copy_replace_op : copy_lanes<bytes> {
+    typedef copy_lanes<bytes> L;
     static inline uint32_t pixel(uint32_t s, uint32_t, uint32_t alpha1) { return copy_replace(s, alpha1); }
-    template <int bytes>
-    static inline __attribute__((always_inline)) typename copy_lanes<bytes>::words
-    lanes(const typename copy_lanes<bytes>::words &s, const typename copy_lanes<bytes>::words &, uint32_t alpha1)
+    static inline __attribute__((always_inline)) typename L::words lanes(const typename L::words &s,
+                                                                       const typename L::words &, uint32_t alpha1)
     {
-        typedef copy_lanes<bytes> L;
         return L::scaled(s, L::weights(s, alpha1)) | pixel_alpha_opaque;
     }
 };
@@ -115,26 +115,26 @@ struct copy_replace_op {
 // pixel at a time would do it. Where a source row starts fewer pixels than a vector behind its
 // destination row in the same buffer, a pixel reads what the same row has just written: such a
 // row goes one pixel at a time.
-template <typename op>
+template <template <int> class op>
 struct copy_composite {
     template <int bytes>
     struct body {
         static inline __attribute__((always_inline)) void run(const copy_area &a, uint32_t alpha1)
         {
-            typedef copy_lanes<bytes> L;
+            typedef op<bytes> O;
             for (int64_t j = 0; j < a.height; j++) {
                 const uint32_t *s = a.src + j * a.srcstride;
                 uint32_t *t = a.dst + j * a.dststride;
                 const uintptr_t behind = reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(s);
                 int64_t i = 0;
-                if (behind == 0 || behind >= L::pixels * sizeof(uint32_t)) {
-                    for (const int64_t lead = L::lead(t, a.width); i < lead; i++)
-                        t[i] = op::pixel(s[i], t[i], alpha1);
-                    for (; i + L::pixels <= a.width; i += L::pixels)
-                        L::store(t + i, op::template lanes<bytes>(L::load(s + i), L::load(t + i), alpha1));
+                if (behind == 0 || behind >= O::pixels * sizeof(uint32_t)) {
+                    for (const int64_t lead = O::lead(t, a.width); i < lead; i++)
+                        t[i] = O::pixel(s[i], t[i], alpha1);
+                    for (; i + O::pixels <= a.width; i += O::pixels)
+                        O::store(t + i, O::lanes(O::load(s + i), O::load(t + i), alpha1));
                 }
                 for (; i < a.width; i++)
-                    t[i] = op::pixel(s[i], t[i], alpha1);
+                    t[i] = O::pixel(s[i], t[i], alpha1);
             }
         }
     };
