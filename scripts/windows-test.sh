@@ -221,6 +221,23 @@ for c in "${escape_cases[@]}"; do
     test -z "$left"
 done
 
+# Wine closes its desktop process about a second after the last program of a session ends; a
+# program that starts in that second opens its window after the desktop is gone and starts a
+# new one, which the process's standard handles are handed to. Neither output file may be kept
+# open by it: started after a short run, at delays about that second, the window-opening run
+# (0.5 s of the demo) still leaves neither file behind.
+short_run() { SDL_AUDIODRIVER=dummy wine "$release/VKr-ostrel.exe" --windowed --end "$1" >/dev/null 2>&1; }
+for delay in 0.9 1.0 1.2 1.4; do
+  (cd "$(run_folder wine-desktop-before "$data")" && short_run 100)
+  folder="$(run_folder wine-desktop "$data")"
+  sleep "$delay"
+  (cd "$folder" && short_run 500)
+  status=$?
+  left=$(cd "$folder" && ls -l stdout.txt stderr.txt 2>/dev/null | awk '{print $NF " (" $5 " bytes)"}' | paste -sd, -)
+  check "started $delay s after another Wine program ended: status $status, neither stdout.txt nor stderr.txt remains${left:+; left: $left}" \
+    test "$status" -eq 0 -a -z "$left"
+done
+
 # --- stdout.txt and stderr.txt after failures, quoted arguments -----------------------------------
 
 # A data folder with one picture missing: every other entry linked.

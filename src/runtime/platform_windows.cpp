@@ -23,26 +23,16 @@ namespace {
 char stdout_path[output_path_size];
 char stderr_path[output_path_size];
 
-constexpr int removal_attempts = 50;  // a refused removal is tried again for up to a second
-constexpr DWORD removal_retry_ms = 20;
-
-// Removes the file if it holds nothing. Windows refuses to delete a file that another handle
-// holds open (a virus scanner, a process tearing down), often only for a moment, so the removal
-// is tried again while the file can still be opened.
+// Removes the file if it holds nothing.
 void remove_if_empty(const char *path)
 {
-    for (int attempt = 0; attempt < removal_attempts; attempt++) {
-        FILE *file = fopen(path, "rb");
-        if (!file)
-            return;
-        bool empty = fgetc(file) == EOF;
-        fclose(file);
-        if (!empty)
-            return;
-        if (attempt > 0)
-            Sleep(removal_retry_ms);
+    FILE *file = fopen(path, "rb");
+    if (!file)
+        return;
+    bool empty = fgetc(file) == EOF;
+    fclose(file);
+    if (empty)
         remove(path);
-    }
 }
 
 // Runs last at exit, after SDLmain's own handlers have shut SDL down and closed both streams.
@@ -65,6 +55,13 @@ void redirect_output()
         setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     if (freopen(stderr_path, "w", stderr))
         setvbuf(stderr, nullptr, _IONBF, 0);
+    // The C runtime makes the reopened files the process's standard handles too, and processes
+    // started on the program's behalf are handed those: Wine's desktop process, started when
+    // the first window opens, takes standard error and would hold the file open past our exit,
+    // so it could not be removed. The streams write through their own handles, so the standard
+    // handles are cleared.
+    SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+    SetStdHandle(STD_ERROR_HANDLE, nullptr);
     atexit(remove_empty_output);
     _putenv("SDL_STDIO_REDIRECT=0");
 }
