@@ -55,21 +55,6 @@ struct copy_lanes : pixel_vector<bytes> {
         const words k = alpha1 == 256 ? a1 : (words)(((halves)a1 * (halves)(words{} + alpha1)) >> 8);
         return (halves)(k | (k << 16));
     }
-    // Each channel times its pixel's weight >> 8: blue and red in the low bytes of the lanes,
-    // green and alpha in the high bytes.
-    static inline __attribute__((always_inline)) halves scaled_low(const halves &p, const halves &k)
-    {
-        return ((p & 0xFF) * k) >> 8;
-    }
-    static inline __attribute__((always_inline)) halves scaled_high(const halves &p, const halves &k)
-    {
-        return ((p >> 8) * k) & 0xFF00;
-    }
-    // pixel_scale of every pixel; the alpha byte holds its own product.
-    static inline __attribute__((always_inline)) words scaled(const words &p, const halves &k)
-    {
-        return (words)(scaled_low((halves)p, k) | scaled_high((halves)p, k));
-    }
 };
 
 // The composites, one pixel at a time and a vector at a time.

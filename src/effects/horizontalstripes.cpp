@@ -20,12 +20,23 @@ void horizontalstripes_new(effect *e)
     e->data = calloc(1, sizeof(stripes_data));
 }
 
-// Scales a row of n pixels by weight (m + 1) and makes it opaque.
-PIXEL_BODY void horizontalstripes_scale(uint32_t *row, int32_t n, uint32_t weight)
-{
-    for (int32_t i = 0; i < n; i++)
-        row[i] = pixel_scale(row[i], weight) | pixel_alpha_opaque;
-}
+// Scales a row of n pixels by weight (m + 1) and makes it opaque, in vectors of the level's
+// width with the weight in every 16-bit lane, from the row's first vector boundary on.
+template <int bytes>
+struct horizontalstripes_scale {
+    static inline __attribute__((always_inline)) void run(uint32_t *row, int32_t n, uint32_t weight)
+    {
+        typedef pixel_vector<bytes> V;
+        const typename V::halves w = (typename V::halves)(typename V::words{} + (weight | weight << 16));
+        int32_t i = 0;
+        for (const int64_t lead = V::lead(row, n); i < lead; i++)
+            row[i] = pixel_scale(row[i], weight) | pixel_alpha_opaque;
+        for (; i + V::pixels <= n; i += V::pixels)
+            V::store(row + i, V::scaled(V::load(row + i), w) | pixel_alpha_opaque);
+        for (; i < n; i++)
+            row[i] = pixel_scale(row[i], weight) | pixel_alpha_opaque;
+    }
+};
 
 void horizontalstripes_run(void *data, int32_t)
 {
@@ -42,7 +53,7 @@ void horizontalstripes_run(void *data, int32_t)
             for (int32_t i = 0; i < width; i++)
                 row[i] = pixel_alpha_opaque;
         } else {
-            pixel_call<horizontalstripes_scale>(row, width, m + 1);
+            pixel_vector_call<horizontalstripes_scale>(row, width, m + 1);
         }
     }
 }

@@ -145,6 +145,21 @@ struct pixel_vector {
         const int64_t before = past ? static_cast<int64_t>((bytes - past) / sizeof(uint32_t)) : 0;
         return before < n ? before : n;
     }
+    // Each channel times its pixel's weight (up to 257, in both of its lanes) >> 8: blue and red in the low bytes of the lanes,
+    // green and alpha in the high bytes.
+    static inline __attribute__((always_inline)) halves scaled_low(const halves &p, const halves &k)
+    {
+        return ((p & 0xFF) * k) >> 8;
+    }
+    static inline __attribute__((always_inline)) halves scaled_high(const halves &p, const halves &k)
+    {
+        return ((p >> 8) * k) & 0xFF00;
+    }
+    // pixel_scale of every pixel; the alpha byte holds its own product.
+    static inline __attribute__((always_inline)) words scaled(const words &p, const halves &k)
+    {
+        return (words)(scaled_low((halves)p, k) | scaled_high((halves)p, k));
+    }
     // pixel_add of every pixel, byte by byte: the masked channels x and y are even, so
     // min(255, x + y + 1) is y + min(x, 254 - y) with the lowest bit set. 254 - y is the
     // complement of b under the mask, so nothing but b is complemented (with b loop-invariant,

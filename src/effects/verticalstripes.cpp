@@ -20,10 +20,6 @@ constexpr int32_t stripes_chunk = 512;
 // Rows worked through together: 20 rows of 400 pixels are 32 KB.
 constexpr int32_t stripes_band_rows = 20;
 
-// Pixels handled as one vector: 32 lanes of 16 bits, two lanes per pixel.
-constexpr int32_t stripes_lanes_pixels = 16;
-typedef uint16_t stripes_lanes __attribute__((vector_size(stripes_lanes_pixels * 4)));
-
 void verticalstripes_new(effect *e)
 {
     e->run = verticalstripes_run;
@@ -33,44 +29,51 @@ void verticalstripes_new(effect *e)
     e->data = calloc(1, sizeof(stripes_data));
 }
 
-// Applies one chunk of columns to every row. A column's factor word holds its weight w in both
-// 16-bit halves (the unit weight for a kept column), its force word the alpha it sets (0 when kept). Each
-// channel c becomes (c * w) >> 8, which stays below 2^16 in a 16-bit lane: blue and red are
-// scaled in the low bytes of the lanes, green and alpha in the high bytes. The rows go in bands
-// short enough to stay in the first-level cache, and within a band one column vector at a time,
-// so that its factors are loaded once per band rather than once per row.
-PIXEL_BODY void verticalstripes_chunk(uint32_t *pixels, int32_t width, int32_t height,
-                                                      intptr_t stride, const uint32_t *factor,
-                                                      const uint32_t *force)
-{
-    const int32_t vectors = width / stripes_lanes_pixels;
-    for (int32_t j0 = 0; j0 < height; j0 += stripes_band_rows) {
-        const int32_t j1 = std::min(height, j0 + stripes_band_rows);
-        for (int32_t v = 0; v < vectors; v++) {
-            const int32_t i = v * stripes_lanes_pixels;
-            stripes_lanes w, f;
-            memcpy(&w, factor + i, sizeof w);
-            memcpy(&f, force + i, sizeof f);
-            for (int32_t j = j0; j < j1; j++) {
-                uint32_t *at = pixels + j * stride + i;
-                stripes_lanes p;
-                memcpy(&p, at, sizeof p);
-                const stripes_lanes low = ((p & 0x00FF) * w) >> 8;
-                const stripes_lanes high = ((p >> 8) * w) & 0xFF00;
-                const stripes_lanes out = low | high | f;
-                memcpy(at, &out, sizeof out);
+// Pixels of a row worked as one step: 64 bytes, one vector at AVX-512 and two or four of the
+// narrower levels, so that each row's step pays the loop's own instructions once.
+constexpr int32_t stripes_step_pixels = 16;
+
+// Applies one chunk of columns to every row, in vectors of the level's width. A column's factor
+// word holds its weight w in both 16-bit halves (the unit weight for a kept column), its force
+// word the alpha it sets (0 when kept); each channel c becomes (c * w) >> 8. The rows go in
+// bands short enough to stay in the first-level cache, and within a band one step of columns at
+// a time, so that its factors are loaded once per band rather than once per row.
+template <int bytes>
+struct verticalstripes_chunk {
+    static inline __attribute__((always_inline)) void run(uint32_t *pixels, int32_t width, int32_t height,
+                                                          intptr_t stride, const uint32_t *factor,
+                                                          const uint32_t *force)
+    {
+        typedef pixel_vector<bytes> V;
+        constexpr int32_t parts = stripes_step_pixels / V::pixels;
+        const int32_t steps = width / stripes_step_pixels;
+        for (int32_t j0 = 0; j0 < height; j0 += stripes_band_rows) {
+            const int32_t j1 = std::min(height, j0 + stripes_band_rows);
+            for (int32_t v = 0; v < steps; v++) {
+                const int32_t i = v * stripes_step_pixels;
+                typename V::halves w[parts];
+                typename V::words f[parts];
+                for (int32_t k = 0; k < parts; k++) {
+                    w[k] = (typename V::halves)V::load(factor + i + k * V::pixels);
+                    f[k] = V::load(force + i + k * V::pixels);
+                }
+                for (int32_t j = j0; j < j1; j++) {
+                    uint32_t *at = pixels + j * stride + i;
+                    for (int32_t k = 0; k < parts; k++)
+                        V::store(at + k * V::pixels, V::scaled(V::load(at + k * V::pixels), w[k]) | f[k]);
+                }
             }
-        }
-        for (int32_t j = j0; j < j1; j++) {
-            uint32_t *row = pixels + j * stride;
-            for (int32_t i = vectors * stripes_lanes_pixels; i < width; i++) {
-                const uint32_t p = row[i];
-                const uint32_t w = factor[i] & 0xFFFF;
-                row[i] = pixel_scale(p, w) | (((p >> 24) * w) & 0xFF00) << 16 | force[i];
+            for (int32_t j = j0; j < j1; j++) {
+                uint32_t *row = pixels + j * stride;
+                for (int32_t i = steps * stripes_step_pixels; i < width; i++) {
+                    const uint32_t p = row[i];
+                    const uint32_t w = factor[i] & 0xFFFF;
+                    row[i] = pixel_scale(p, w) | (((p >> 24) * w) & 0xFF00) << 16 | force[i];
+                }
             }
         }
     }
-}
+};
 
 void verticalstripes_run(void *data, int32_t)
 {
@@ -90,7 +93,7 @@ void verticalstripes_run(void *data, int32_t)
             factor[i] = w | w << 16;
             force[i] = m == stripes_keep ? 0 : pixel_alpha_opaque;
         }
-        pixel_call<verticalstripes_chunk>(area + x0, n, d->height, stride, factor, force);
+        pixel_vector_call<verticalstripes_chunk>(area + x0, n, d->height, stride, factor, force);
     }
 }
 
