@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 // Source weight k = ((alpha byte of s + 1) * (alpha + 1)) >> 8, 0..256.
 static inline uint32_t copy_weight(uint32_t s, uint32_t alpha1)
@@ -47,13 +48,25 @@ struct copy_lanes : pixel_vector<bytes> {
     typedef typename pixel_vector<bytes>::words words;
     typedef typename pixel_vector<bytes>::halves halves;
 
+    // The alpha byte of each pixel in both of its lanes. AVX2 and AVX-512 take one byte
+    // shuffle: byte i of the result is the pixel's alpha where i is even, zero (the second
+    // operand's) where it is odd. The 16-byte vectors also serve plain x86-64, which has no
+    // byte shuffle: they shift.
+    template <size_t... i>
+    static inline __attribute__((always_inline)) halves alpha_lanes(const words &s, std::index_sequence<i...>)
+    {
+        typedef typename pixel_vector<bytes>::octets octets;
+        if constexpr (bytes > pixel_narrow_bytes)
+            return (halves)__builtin_shufflevector((octets)s, octets{}, (i % 2 ? bytes : i / 4 * 4 + 3)...);
+        else
+            return (halves)((s >> 24) | ((s >> 8) & 0xFF0000));
+    }
     // copy_weight of each pixel, in both of its lanes. (alpha byte + 1) * alpha1 exceeds 16
     // bits only for alpha1 = 256, where the weight is the alpha byte + 1 itself.
     static inline __attribute__((always_inline)) halves weights(const words &s, uint32_t alpha1)
     {
-        const words a1 = (s >> 24) + 1; // the high lanes hold 0
-        const words k = alpha1 == 256 ? a1 : (words)(((halves)a1 * (halves)(words{} + alpha1)) >> 8);
-        return (halves)(k | (k << 16));
+        const halves a1 = alpha_lanes(s, std::make_index_sequence<bytes>()) + 1;
+        return alpha1 == 256 ? a1 : (a1 * static_cast<uint16_t>(alpha1)) >> 8;
     }
 };
 
@@ -69,7 +82,7 @@ struct copy_blend_op : copy_lanes<bytes> {
         const typename L::halves sh = (typename L::halves)s, dh = (typename L::halves)d;
         // As in copy_blend, no channel's two terms sum past 255.
         return (typename L::words)((L::scaled_low(sh, k) + L::scaled_low(dh, kd)) |
-                                   (L::scaled_high(sh, k) + L::scaled_high(dh, kd))) |
+                                   (L::scaled_high_down(sh, k) + L::scaled_high_down(dh, kd)) << 8) |
                pixel_alpha_opaque;
     }
 };
@@ -115,6 +128,7 @@ struct copy_composite {
                 if (behind == 0 || behind >= O::pixels * sizeof(uint32_t)) {
                     for (const int64_t lead = O::lead(t, a.width); i < lead; i++)
                         t[i] = O::pixel(s[i], t[i], alpha1);
+                    #pragma GCC unroll 2
                     for (; i + O::pixels <= a.width; i += O::pixels)
                         O::store(t + i, O::lanes(O::load(s + i), O::load(t + i), alpha1));
                 }

@@ -121,6 +121,10 @@ struct pixel_vector_versions<body, R (*)(A...)> {
 // GCC's note that wide vectors pass differently with and without AVX does not apply to the
 // files that use them.
 #pragma GCC diagnostic ignored "-Wpsabi"
+// The lanes of the x86 builtins for 16-bit multiplies, one type per width.
+typedef short pixel_shorts16 __attribute__((vector_size(16)));
+typedef short pixel_shorts32 __attribute__((vector_size(32)));
+typedef short pixel_shorts64 __attribute__((vector_size(64)));
 template <int bytes>
 struct pixel_vector {
     typedef uint32_t words __attribute__((vector_size(bytes)));
@@ -145,15 +149,36 @@ struct pixel_vector {
         const int64_t before = past ? static_cast<int64_t>((bytes - past) / sizeof(uint32_t)) : 0;
         return before < n ? before : n;
     }
-    // Each channel times its pixel's weight (up to 257, in both of its lanes) >> 8: blue and red in the low bytes of the lanes,
-    // green and alpha in the high bytes.
+    // (a * b) >> 16 in every 16-bit lane: one instruction on x86-64 at every level.
+    static inline __attribute__((always_inline)) halves mulhi(const halves &a, const halves &b)
+    {
+#if PIXEL_WIDE_LEVELS
+        if constexpr (bytes == pixel_avx512_bytes)
+            return (halves)__builtin_ia32_pmulhuw512_mask((pixel_shorts64)a, (pixel_shorts64)b, pixel_shorts64{}, ~0u);
+        else if constexpr (bytes == pixel_avx2_bytes)
+            return (halves)__builtin_ia32_pmulhuw256((pixel_shorts32)a, (pixel_shorts32)b);
+        else
+            return (halves)__builtin_ia32_pmulhuw128((pixel_shorts16)a, (pixel_shorts16)b);
+#else
+        typedef uint32_t wide __attribute__((vector_size(2 * bytes)));
+        return __builtin_convertvector(
+            (__builtin_convertvector(a, wide) * __builtin_convertvector(b, wide)) >> 16, halves);
+#endif
+    }
+    // Each channel times its pixel's weight k (up to 257, in both of its lanes) >> 8. Blue and
+    // red, in the low bytes of the lanes, come out in place; green and alpha, in the high
+    // bytes, come out in the low bytes (scaled_high_down) or in place (scaled_high).
     static inline __attribute__((always_inline)) halves scaled_low(const halves &p, const halves &k)
     {
-        return ((p & 0xFF) * k) >> 8;
+        return mulhi(p << 8, k);
+    }
+    static inline __attribute__((always_inline)) halves scaled_high_down(const halves &p, const halves &k)
+    {
+        return mulhi(p & 0xFF00, k);
     }
     static inline __attribute__((always_inline)) halves scaled_high(const halves &p, const halves &k)
     {
-        return ((p >> 8) * k) & 0xFF00;
+        return scaled_high_down(p, k) << 8;
     }
     // pixel_scale of every pixel; the alpha byte holds its own product.
     static inline __attribute__((always_inline)) words scaled(const words &p, const halves &k)
