@@ -714,6 +714,42 @@ TEST(Copy, ScaledRowsWiderThanTheStackTables)
     }
 }
 
+
+TEST(Copy, ScaledBilinearStepsAroundTwo)
+{
+    // Steps at which a vector of columns samples just within, or just past, two vectors of the
+    // source row (eight and sixteen columns), and rows whose last columns sit near its end.
+    const struct { int32_t srcx, srcwidth, dstwidth, dstx; } cases[] = {
+        {0, 400, 200, 0},  {1, 399, 200, 0},  {0, 159, 80, 0},   {0, 300, 140, 0},
+        {3, 317, 150, -5}, {0, 461, 230, 2},  {0, 480, 241, 0},  {5, 250, 248, 0},
+        {0, 480, 160, 0},  {2, 478, 250, -9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("source " + std::to_string(c.srcx) + "+" + std::to_string(c.srcwidth) + " to " +
+                     std::to_string(c.dstwidth) + " at " + std::to_string(c.dstx));
+        image src(480, 4), mine(260, 3);
+        fill_random(src);
+        fill_random(mine);
+        image theirs(mine);
+        copy_data d{};
+        d.srcx = c.srcx;
+        d.srcwidth = c.srcwidth;
+        d.srcheight = 4;
+        d.dstx = c.dstx;
+        d.dstwidth = c.dstwidth;
+        d.dstheight = 3;
+        d.alpha = 255;
+        d.smooth = 1;
+        copy_data r = d;
+        d.src = &src.buf;
+        d.dst = &mine.buf;
+        r.src = &src.buf;
+        r.dst = &theirs.buf;
+        copy_run(&d, 0);
+        ref_copy(r);
+        ASSERT_EQ(first_difference(mine, theirs), "");
+    }
+}
 TEST(Copy, MatchesTheReferenceOnRandomRecords)
 {
     for (int iteration = 0; iteration < 3000; iteration++) {

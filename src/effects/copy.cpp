@@ -240,28 +240,71 @@ PIXEL_BODY void copy_nearest_row(uint32_t *__restrict t, const uint32_t *__restr
         t[i] = row[x0[i]];
 }
 
-// Bilinear sampling across one source row. Columns up to pairs have their right neighbour
-// next to them and fetch both as one 64-bit word; the rest use the clamped neighbour.
-PIXEL_BODY void copy_across_row(uint32_t *__restrict t, const uint32_t *__restrict row,
-                                                const int32_t *__restrict x0, const int32_t *__restrict x1,
-                                                const uint32_t *__restrict fx, int32_t pairs, int32_t n)
-{
-    for (int32_t i = 0; i < pairs; i++) {
-        uint64_t pair;
-        memcpy(&pair, row + x0[i], sizeof pair);
-        t[i] = copy_lerp(static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32), fx[i]);
-    }
-    for (int32_t i = pairs; i < n; i++)
-        t[i] = copy_lerp(row[x0[i]], row[x1[i]], fx[i]);
-}
+// Bilinear sampling across one source row of width pixels. At AVX2 and AVX-512 a vector of
+// columns whose samples all lie within two vectors of the row from its first column's takes
+// them from there by two permutes (any step up to about 2, downscales by half included); from
+// the first vector that does not (or that would read past the row), and at the narrow levels,
+// columns up to pairs fetch their right neighbour with themselves as one 64-bit word, and the
+// rest use the clamped neighbour.
+template <int bytes>
+struct copy_across {
+    typedef pixel_vector<bytes> V;
+    typedef typename V::words words;
+    typedef typename V::halves halves;
 
-// Bilinear sampling down between two rows already sampled across.
-PIXEL_BODY void copy_down_row(uint32_t *__restrict t, const uint32_t *__restrict top,
-                                              const uint32_t *__restrict bottom, uint32_t fy, int32_t n)
-{
-    for (int32_t i = 0; i < n; i++)
-        t[i] = copy_lerp(top[i], bottom[i], fy);
-}
+    // copy_lerp of every pixel, with each pixel's fraction f (0 .. 255) in its low lane.
+    static inline __attribute__((always_inline)) words lerp(const words &a, const words &b, const words &f)
+    {
+        const halves k = (halves)(f | f << 16), g = 256 - k;
+        const halves ah = (halves)a, bh = (halves)b;
+        return (words)((V::scaled_low(ah, g) + V::scaled_low(bh, k)) |
+                       (V::scaled_high_down(ah, g) + V::scaled_high_down(bh, k)) << 8);
+    }
+
+    static inline __attribute__((always_inline)) void run(uint32_t *__restrict t, const uint32_t *__restrict row,
+                                                          int32_t width, const int32_t *__restrict x0,
+                                                          const int32_t *__restrict x1,
+                                                          const uint32_t *__restrict fx, int32_t pairs, int32_t n)
+    {
+        int32_t i = 0;
+        if constexpr (bytes > pixel_narrow_bytes) {
+            constexpr int32_t span = 2 * V::pixels; // the pixels two vectors hold
+            for (; i + V::pixels <= pairs; i += V::pixels) {
+                const int32_t base = x0[i];
+                if (x0[i + V::pixels - 1] - base > span - 2 || base > width - span)
+                    break;
+                const words offset = V::load(reinterpret_cast<const uint32_t *>(x0 + i)) - base;
+                const words low = V::load(row + base), high = V::load(row + base + V::pixels);
+                const words left = __builtin_shuffle(low, high, offset);
+                const words right = __builtin_shuffle(low, high, offset + 1);
+                V::store(t + i, lerp(left, right, V::load(fx + i)));
+            }
+        }
+        for (; i < pairs; i++) {
+            uint64_t pair;
+            memcpy(&pair, row + x0[i], sizeof pair);
+            t[i] = copy_lerp(static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32), fx[i]);
+        }
+        for (; i < n; i++)
+            t[i] = copy_lerp(row[x0[i]], row[x1[i]], fx[i]);
+    }
+};
+
+// Bilinear sampling down between two rows already sampled across, with fraction fy.
+template <int bytes>
+struct copy_down {
+    typedef pixel_vector<bytes> V;
+    static inline __attribute__((always_inline)) void run(uint32_t *__restrict t, const uint32_t *__restrict top,
+                                                          const uint32_t *__restrict bottom, uint32_t fy, int32_t n)
+    {
+        const typename V::words f = typename V::words{} + fy;
+        int32_t i = 0;
+        for (; i + V::pixels <= n; i += V::pixels)
+            V::store(t + i, copy_across<bytes>::lerp(V::load(top + i), V::load(bottom + i), f));
+        for (; i < n; i++)
+            t[i] = copy_lerp(top[i], bottom[i], fy);
+    }
+};
 
 // The same sampling one pixel at a time, reading the source as each pixel is drawn; for a
 // copy within one buffer whose destination row is one of the rows it samples.
@@ -290,7 +333,8 @@ static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t
         if (cache.y[k] == y)
             return cache.rows[k];
     const int k = cache.y[0] == keep ? 1 : 0;
-    pixel_call<copy_across_row>(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, c.x0, c.x1, c.fx, c.pairs, n);
+    pixel_vector_call<copy_across>(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, src->width,
+                                   c.x0, c.x1, c.fx, c.pairs, n);
     cache.y[k] = y;
     return cache.rows[k];
 }
@@ -391,7 +435,7 @@ static void copy_scaled(const copy_data *d)
             continue;
         }
         const uint32_t *bottom = copy_cached_row(cache, y1, y0, src, visible, n);
-        pixel_call<copy_down_row>(t, top, bottom, fyf, n);
+        pixel_vector_call<copy_down>(t, top, bottom, fyf, n);
     }
     if (words != stack)
         free(words);
