@@ -125,6 +125,15 @@ struct pixel_vector_versions<body, R (*)(A...)> {
 typedef short pixel_shorts16 __attribute__((vector_size(16)));
 typedef short pixel_shorts32 __attribute__((vector_size(32)));
 typedef short pixel_shorts64 __attribute__((vector_size(64)));
+// The 16-bit lanes of one level's width and their full 32-bit products, for the builds without
+// a multiply-high instruction. (GCC takes the vector types of __builtin_convertvector in a
+// template only from another template's members.)
+template <int bytes>
+struct pixel_products {
+    typedef uint16_t halves __attribute__((vector_size(bytes)));
+    typedef uint32_t words __attribute__((vector_size(2 * bytes)));
+};
+
 template <int bytes>
 struct pixel_vector {
     typedef uint32_t words __attribute__((vector_size(bytes)));
@@ -160,9 +169,11 @@ struct pixel_vector {
         else
             return (halves)__builtin_ia32_pmulhuw128((pixel_shorts16)a, (pixel_shorts16)b);
 #else
-        typedef uint32_t wide __attribute__((vector_size(2 * bytes)));
-        return __builtin_convertvector(
-            (__builtin_convertvector(a, wide) * __builtin_convertvector(b, wide)) >> 16, halves);
+        typedef typename pixel_products<bytes>::halves narrow;
+        typedef typename pixel_products<bytes>::words wide;
+        const narrow x = a, y = b;
+        return __builtin_convertvector((__builtin_convertvector(x, wide) * __builtin_convertvector(y, wide)) >> 16,
+                                       narrow);
 #endif
     }
     // Each channel times its pixel's weight k (up to 257, in both of its lanes) >> 8. Blue and
