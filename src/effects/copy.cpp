@@ -128,7 +128,6 @@ struct copy_composite {
                 if (behind == 0 || behind >= O::pixels * sizeof(uint32_t)) {
                     for (const int64_t lead = O::lead(t, a.width); i < lead; i++)
                         t[i] = O::pixel(s[i], t[i], alpha1);
-                    #pragma GCC unroll 2
                     for (; i + O::pixels <= a.width; i += O::pixels)
                         O::store(t + i, O::lanes(O::load(s + i), O::load(t + i), alpha1));
                 }
