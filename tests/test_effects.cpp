@@ -686,14 +686,27 @@ TEST(Copy, ScaledWithinOneBuffer)
     }
 }
 
+// Runs copy record d from src onto a copy of dst and the reference copy onto another; the first
+// difference between the two, or "" when they agree.
+std::string scaled_copy_difference(copy_data d, image &src, const image &dst)
+{
+    image mine(dst), theirs(dst);
+    copy_data r = d;
+    d.src = r.src = &src.buf;
+    d.dst = &mine.buf;
+    r.dst = &theirs.buf;
+    copy_run(&d, 0);
+    ref_copy(r);
+    return first_difference(mine, theirs);
+}
+
 TEST(Copy, ScaledRowsWiderThanTheStackTables)
 {
     for (uint8_t smooth : {0, 1}) {
         SCOPED_TRACE(smooth ? "bilinear" : "nearest");
-        image src(500, 3), mine(1500, 4);
+        image src(500, 3), dst(1500, 4);
         fill_random(src);
-        fill_random(mine);
-        image theirs(mine);
+        fill_random(dst);
         copy_data d{};
         d.srcx = 7;
         d.srcwidth = 480;
@@ -703,17 +716,9 @@ TEST(Copy, ScaledRowsWiderThanTheStackTables)
         d.dstheight = 4;
         d.alpha = 255;
         d.smooth = smooth;
-        copy_data r = d;
-        d.src = &src.buf;
-        d.dst = &mine.buf;
-        r.src = &src.buf;
-        r.dst = &theirs.buf;
-        copy_run(&d, 0);
-        ref_copy(r);
-        ASSERT_EQ(first_difference(mine, theirs), "");
+        ASSERT_EQ(scaled_copy_difference(d, src, dst), "");
     }
 }
-
 
 TEST(Copy, ScaledBilinearStepsAroundTwo)
 {
@@ -727,10 +732,9 @@ TEST(Copy, ScaledBilinearStepsAroundTwo)
     for (const auto &c : cases) {
         SCOPED_TRACE("source " + std::to_string(c.srcx) + "+" + std::to_string(c.srcwidth) + " to " +
                      std::to_string(c.dstwidth) + " at " + std::to_string(c.dstx));
-        image src(480, 4), mine(260, 3);
+        image src(480, 4), dst(260, 3);
         fill_random(src);
-        fill_random(mine);
-        image theirs(mine);
+        fill_random(dst);
         copy_data d{};
         d.srcx = c.srcx;
         d.srcwidth = c.srcwidth;
@@ -740,16 +744,10 @@ TEST(Copy, ScaledBilinearStepsAroundTwo)
         d.dstheight = 3;
         d.alpha = 255;
         d.smooth = 1;
-        copy_data r = d;
-        d.src = &src.buf;
-        d.dst = &mine.buf;
-        r.src = &src.buf;
-        r.dst = &theirs.buf;
-        copy_run(&d, 0);
-        ref_copy(r);
-        ASSERT_EQ(first_difference(mine, theirs), "");
+        ASSERT_EQ(scaled_copy_difference(d, src, dst), "");
     }
 }
+
 TEST(Copy, MatchesTheReferenceOnRandomRecords)
 {
     for (int iteration = 0; iteration < 3000; iteration++) {

@@ -79,11 +79,8 @@ struct copy_blend_op : copy_lanes<bytes> {
                                                                        const typename L::words &d, uint32_t alpha1)
     {
         const typename L::halves k = L::weights(s, alpha1), kd = 257 - k;
-        const typename L::halves sh = (typename L::halves)s, dh = (typename L::halves)d;
         // As in copy_blend, no channel's two terms sum past 255.
-        return (typename L::words)((L::scaled_low(sh, k) + L::scaled_low(dh, kd)) |
-                                   (L::scaled_high_down(sh, k) + L::scaled_high_down(dh, kd)) << 8) |
-               pixel_alpha_opaque;
+        return L::mix(s, k, d, kd) | pixel_alpha_opaque;
     }
 };
 
@@ -254,10 +251,8 @@ struct copy_across {
     // copy_lerp of every pixel, with each pixel's fraction f (0 .. 255) in its low lane.
     static inline __attribute__((always_inline)) words lerp(const words &a, const words &b, const words &f)
     {
-        const halves k = (halves)(f | f << 16), g = 256 - k;
-        const halves ah = (halves)a, bh = (halves)b;
-        return (words)((V::scaled_low(ah, g) + V::scaled_low(bh, k)) |
-                       (V::scaled_high_down(ah, g) + V::scaled_high_down(bh, k)) << 8);
+        const halves k = (halves)(f | f << 16);
+        return V::mix(a, 256 - k, b, k);
     }
 
     static inline __attribute__((always_inline)) void run(uint32_t *__restrict t, const uint32_t *__restrict row,

@@ -191,6 +191,15 @@ struct pixel_vector {
     {
         return scaled_high_down(p, k) << 8;
     }
+    // Each channel of a times ka >> 8 plus the same channel of b times kb >> 8, for weights
+    // under which no channel's two terms sum past 255.
+    static inline __attribute__((always_inline)) words mix(const words &a, const halves &ka, const words &b,
+                                                           const halves &kb)
+    {
+        const halves ah = (halves)a, bh = (halves)b;
+        return (words)((scaled_low(ah, ka) + scaled_low(bh, kb)) |
+                       (scaled_high_down(ah, ka) + scaled_high_down(bh, kb)) << 8);
+    }
     // pixel_scale of every pixel; the alpha byte holds its own product.
     static inline __attribute__((always_inline)) words scaled(const words &p, const halves &k)
     {
