@@ -121,18 +121,12 @@ struct pixel_vector_versions<body, R (*)(A...)> {
 // GCC's note that wide vectors pass differently with and without AVX does not apply to the
 // files that use them.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#if PIXEL_WIDE_LEVELS
 // The lanes of the x86 builtins for 16-bit multiplies, one type per width.
 typedef short pixel_shorts16 __attribute__((vector_size(16)));
 typedef short pixel_shorts32 __attribute__((vector_size(32)));
 typedef short pixel_shorts64 __attribute__((vector_size(64)));
-// The 16-bit lanes of one level's width and their full 32-bit products, for the builds without
-// a multiply-high instruction. (GCC takes the vector types of __builtin_convertvector in a
-// template only from another template's members.)
-template <int bytes>
-struct pixel_products {
-    typedef uint16_t halves __attribute__((vector_size(bytes)));
-    typedef uint32_t words __attribute__((vector_size(2 * bytes)));
-};
+#endif
 
 template <int bytes>
 struct pixel_vector {
@@ -158,34 +152,38 @@ struct pixel_vector {
         const int64_t before = past ? static_cast<int64_t>((bytes - past) / sizeof(uint32_t)) : 0;
         return before < n ? before : n;
     }
+#if PIXEL_WIDE_LEVELS
     // (a * b) >> 16 in every 16-bit lane: one instruction on x86-64 at every level.
     static inline __attribute__((always_inline)) halves mulhi(const halves &a, const halves &b)
     {
-#if PIXEL_WIDE_LEVELS
         if constexpr (bytes == pixel_avx512_bytes)
             return (halves)__builtin_ia32_pmulhuw512_mask((pixel_shorts64)a, (pixel_shorts64)b, pixel_shorts64{}, ~0u);
         else if constexpr (bytes == pixel_avx2_bytes)
             return (halves)__builtin_ia32_pmulhuw256((pixel_shorts32)a, (pixel_shorts32)b);
         else
             return (halves)__builtin_ia32_pmulhuw128((pixel_shorts16)a, (pixel_shorts16)b);
-#else
-        typedef typename pixel_products<bytes>::halves narrow;
-        typedef typename pixel_products<bytes>::words wide;
-        const narrow x = a, y = b;
-        return __builtin_convertvector((__builtin_convertvector(x, wide) * __builtin_convertvector(y, wide)) >> 16,
-                                       narrow);
-#endif
     }
+#endif
     // Each channel times its pixel's weight k (up to 257, in both of its lanes) >> 8. Blue and
     // red, in the low bytes of the lanes, come out in place; green and alpha, in the high
-    // bytes, come out in the low bytes (scaled_high_down) or in place (scaled_high).
+    // bytes, come out in the low bytes (scaled_high_down) or in place (scaled_high). A channel
+    // times a weight stays below 2^16, so without x86's multiply-high (ARM, the web, the
+    // sanitizer builds) the 16-bit product itself is exact.
     static inline __attribute__((always_inline)) halves scaled_low(const halves &p, const halves &k)
     {
+#if PIXEL_WIDE_LEVELS
         return mulhi(p << 8, k);
+#else
+        return ((p & 0xFF) * k) >> 8;
+#endif
     }
     static inline __attribute__((always_inline)) halves scaled_high_down(const halves &p, const halves &k)
     {
+#if PIXEL_WIDE_LEVELS
         return mulhi(p & 0xFF00, k);
+#else
+        return ((p >> 8) * k) >> 8;
+#endif
     }
     static inline __attribute__((always_inline)) halves scaled_high(const halves &p, const halves &k)
     {

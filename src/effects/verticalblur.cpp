@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 // sums = weight * row + bias, byte by byte.
 PIXEL_BODY void verticalblur_start(float *sums, const uint8_t *row, size_t n, float weight)
@@ -31,7 +34,29 @@ PIXEL_BODY void verticalblur_step_packed(uint16_t *sums, const uint8_t *add, con
                                                          uint8_t *out, size_t n, uint16_t magic,
                                                          uint16_t size)
 {
-    for (size_t j = 0; j < n; j++) {
+    size_t j = 0;
+#if defined(__wasm_simd128__)
+    // The page's compiler widens the loop below to 32-bit products, eight bytes a step; here
+    // sixteen bytes a step, each product's high half taken by extended multiplies.
+    const v128_t m = wasm_i16x8_splat(static_cast<int16_t>(magic));
+    const v128_t d = wasm_i16x8_splat(static_cast<int16_t>(size));
+    for (; j + 16 <= n; j += 16) {
+        const v128_t a = wasm_v128_load(add + j), b = wasm_v128_load(sub + j);
+        v128_t q[2];
+        for (int half = 0; half < 2; half++) {
+            const v128_t wa = half ? wasm_u16x8_extend_high_u8x16(a) : wasm_u16x8_extend_low_u8x16(a);
+            const v128_t wb = half ? wasm_u16x8_extend_high_u8x16(b) : wasm_u16x8_extend_low_u8x16(b);
+            const v128_t s = wasm_i16x8_sub(wasm_i16x8_add(wasm_v128_load(sums + j + 8 * half), wa), wb);
+            wasm_v128_store(sums + j + 8 * half, s);
+            const v128_t t = wasm_i16x8_shuffle(wasm_u32x4_extmul_low_u16x8(s, m),
+                                                wasm_u32x4_extmul_high_u16x8(s, m), 1, 3, 5, 7, 9, 11, 13, 15);
+            const v128_t r = wasm_i16x8_sub(s, wasm_i16x8_mul(t, d));
+            q[half] = wasm_i16x8_sub(t, wasm_i16x8_ge(r, d)); // a true lane is -1
+        }
+        wasm_v128_store(out + j, wasm_u8x16_narrow_i16x8(q[0], q[1]));
+    }
+#endif
+    for (; j < n; j++) {
         const uint16_t s = static_cast<uint16_t>(sums[j] + add[j] - sub[j]);
         sums[j] = s;
         out[j] = static_cast<uint8_t>(blur_divide16(s, magic, size));
