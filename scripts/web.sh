@@ -4,6 +4,8 @@
 # Usage: scripts/web.sh            build
 #        scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1 [port, 8019]
 #        scripts/web.sh --test     build, then run the headless Chromium and Firefox tests (web/test/)
+#        scripts/web.sh --bench [passes]   build, then time the whole demo's frames in the page's
+#                                  code under Node.js (bench_demo, the native benchmark's report)
 # libpng, libjpeg-turbo, zlib and mpg123 are Debian's sources, built with emcc once and cached
 # in ${XDG_CACHE_HOME:-~/.cache}/vkr-ostrel/; SDL 1.2 is Emscripten's own. The data kit, and the
 # native offline program and facts tool the tests use, come from the Linux build in build/.
@@ -15,9 +17,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 mode=${1:-build}
 case $mode in
-  build | --serve | --test) ;;
+  build | --serve | --test | --bench) ;;
   *)
-    echo "Usage: scripts/web.sh [--serve [port] | --test]" >&2
+    echo "Usage: scripts/web.sh [--serve [port] | --test | --bench [passes]]" >&2
     exit 2
     ;;
 esac
@@ -120,7 +122,9 @@ cmake --build --preset release -j"$jobs" --target VKr-ostrel-offline VKr-ostrel-
 
 # --- The program for the browser ---------------------------------------------------------------
 
-VKR_WEB_PREFIX=$libs cmake --preset web >/dev/null
+bench=OFF
+[ "$mode" = --bench ] && bench=ON
+VKR_WEB_PREFIX=$libs cmake --preset web -DVKR_BENCHMARKS=$bench >/dev/null
 cmake --build --preset web -j"$jobs"
 
 # The data kit beside the program, and the list the page fetches it by.
@@ -136,6 +140,11 @@ case $mode in
     port=${2:-8019}
     echo "Serving $site at http://127.0.0.1:$port/" >&2
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+    ;;
+  --bench)
+    # In the site folder, where the data kit is; Node's own run-time flags are left as they are.
+    cd "$site"
+    exec node "$root/build-web/bench/bench_demo.js" "${2:-9}"
     ;;
   --test)
     exec web/test/run.sh "$root"
