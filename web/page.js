@@ -7,10 +7,12 @@
 // the page says why and plays without it on the page's clock. ?offline plays without sound, 40 ms a
 // frame, and records every frame's picture time, cost and a hash of its canvas pixels in
 // window.demo (the tests read it; the real-time mode records its picture and audio clocks there).
+// ?offline&cost records no hash: reading the canvas back between frames slows the next frame.
 'use strict';
 
 const params = new URLSearchParams(location.search);
 const offline = params.has('offline');
+const costOnly = offline && params.has('cost');
 const program = 'VKr-ostrel';
 const fetchers = 6; // downloads at once
 // How long Play waits for the audio context to start: a browser without an output device or
@@ -35,7 +37,7 @@ const timeText = document.getElementById('time');
 
 const demo = window.demo = {
   state: 'loading', error: null, readyAt: null, bytes: 0,
-  frames: [],      // offline: [picture time ms, FNV-1a of the RGB bytes, the frame's own work ms]
+  frames: [],      // offline: [picture time ms, FNV-1a of the RGB bytes (null with cost), the frame's own work ms]
   clock: [],       // real time, per frame: [picture time ms, audio clock heard s, audio clock s, page clock ms]
                    // (the audio clocks null without sound)
   soundError: null, // why the sound could not start, if it could not
@@ -175,8 +177,8 @@ function afterFrame() {
 // What the tests read of each frame (window.demo): see demo.frames and demo.clock.
 function recordFrame(time) {
   if (offline) {
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    demo.frames.push([time, fnv1a(pixels), Module._web_frame_ms()]);
+    const pixels = costOnly ? null : canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    demo.frames.push([time, pixels && fnv1a(pixels), Module._web_frame_ms()]);
     return;
   }
   if (demo.soundError) {

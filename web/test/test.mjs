@@ -36,7 +36,8 @@ const require = createRequire(path.join(work, 'package.json'));
 const puppeteer = require('puppeteer-core');
 
 const stepMs = 40;          // the offline program's frame step
-const costPasses = 3;       // offline plays; each frame's cost is its median over them
+const offlinePasses = 3;    // offline plays whose frames are compared
+const costPasses = 3;       // offline plays without the read-back; each frame's cost is its median over them
 const demoEndMs = 184375;   // the timeline's last row
 const checkpointsMs = [1000, 30000, 60000, 90000, 120000, 150000, 180000];
 const holdAtMs = 20000;     // picture time at which the real-time test holds the page up
@@ -273,20 +274,29 @@ async function offlineReference() {
   return { freeTimes, timeline, native: nativeFrames(path.join(site, 'data')) };
 }
 
+// One offline play of the page at url; resolves to its frames and the program's memory at the end.
+async function playOffline(browser, url) {
+  const page = await openPage(browser, url);
+  await waitState(page, ['ready', 'failed'], 120000);
+  await page.click('#play');
+  await waitState(page, ['ended', 'failed'], 900000);
+  const frames = await page.evaluate(() => window.demo.frames);
+  const heapBytes = await page.evaluate(() => Module.HEAPU8.length);
+  await page.close();
+  return { frames, heapBytes };
+}
+
 async function offlineTest(browser, base, { freeTimes, timeline, native }) {
-  // Played costPasses times, as the whole-demo benchmark plays it, for the cost figures; every
-  // pass's frames are compared (rand() is seeded from the clock, so the passes differ outside
-  // the stretches).
+  // Every pass's frames are compared (rand() is seeded from the clock, so the passes differ
+  // outside the rand-free frames). Reading each frame back from the canvas slows the frame after
+  // it, so the cost figures come from passes of their own that read nothing back, played as the
+  // whole-demo benchmark plays the demo.
   const passes = [];
   let heapBytes = 0;
-  for (let pass = 0; pass < costPasses; pass++) {
-    const page = await openPage(browser, base + 'index.html?offline');
-    await waitState(page, ['ready', 'failed'], 120000);
-    await page.click('#play');
-    await waitState(page, ['ended', 'failed'], 900000);
-    passes.push(await page.evaluate(() => window.demo.frames));
-    heapBytes = await page.evaluate(() => Module.HEAPU8.length);
-    await page.close();
+  for (let pass = 0; pass < offlinePasses; pass++) {
+    const played = await playOffline(browser, base + 'index.html?offline');
+    passes.push(played.frames);
+    heapBytes = played.heapBytes;
   }
   console.log(`[${current()}] program memory at the end: ${heapBytes} bytes`);
   const { hashes } = await native;
@@ -302,14 +312,21 @@ async function offlineTest(browser, base, { freeTimes, timeline, native }) {
       if (hashes.get(time) !== hash) differing.push(time);
     }
   }
-  const expected = freeTimes.size * costPasses;
+  const expected = freeTimes.size * offlinePasses;
   check(freeTimes.size > 0 && compared === expected && differing.length === 0,
     'offline frames equal the Linux offline frames of the same time in every rand-free frame',
-    `${compared} of ${expected} compared (${freeTimes.size} rand-free frames over ${costPasses} passes), ` +
+    `${compared} of ${expected} compared (${freeTimes.size} rand-free frames over ${offlinePasses} passes), ` +
     `${differing.length} differ` + (differing.length ? ` (first at ${differing[0]} ms)` : ''));
-  if (!counts.every((n) => n === counts[0])) return;
+
+  const costRuns = [];
+  for (let pass = 0; pass < costPasses; pass++)
+    costRuns.push((await playOffline(browser, base + 'index.html?offline&cost')).frames);
+  const costCounts = costRuns.map((p) => p.length);
+  check(costCounts.every((n) => n === hashes.size), 'offline mode without the read-back plays every frame too',
+    `${costCounts.join(', ')} and ${hashes.size}`);
+  if (!costCounts.every((n) => n === costCounts[0])) return;
   // Each frame's cost: its median over the passes.
-  const costs = passes[0].map((f, i) => [f[0], f[1], passes.map((p) => p[i][2]).sort((a, b) => a - b)[costPasses >> 1]]);
+  const costs = costRuns[0].map((f, i) => [f[0], costRuns.map((p) => p[i][2]).sort((a, b) => a - b)[costPasses >> 1]]);
   fs.writeFileSync(path.join(work, `web-frames-${current()}.json`), JSON.stringify(costs));
   reportCost(costs, timeline);
 }
@@ -324,7 +341,7 @@ function reportCost(frames, timeline) {
   for (let r = 0; r < rows.length; r++) {
     const from = rows[r][0];
     const to = r + 1 < rows.length ? rows[r + 1][0] : Infinity;
-    const ms = frames.filter((f) => f[0] >= from && f[0] < to).map((f) => f[2]).sort((a, b) => a - b);
+    const ms = frames.filter((f) => f[0] >= from && f[0] < to).map((f) => f[1]).sort((a, b) => a - b);
     if (!ms.length) {
       console.log(`  ${r} ${rows[r][1]} 0 - -`);
       continue;
