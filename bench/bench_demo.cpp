@@ -2,6 +2,9 @@
 // data/ in the working folder, no frames written) and times every frame and every effect call.
 // Reports per timeline row the median and worst frame, each against the memcpy of one frame
 // (480,000 bytes, F) measured in the same run, and per effect kind the cost of its calls.
+// A frame's bytes are those its effect calls write plus those a scene's start writes with a
+// copy of its own (the flicker scenes' eye frame), which the program calls directly: the link
+// sends those calls through copy_run_counted below.
 // Usage: bench_demo [passes] [seed]   (each frame's time is its median over the passes)
 // The effects run at the machine's level of their hot loops, or the lower one VKR_PIXEL_LEVEL names.
 
@@ -123,6 +126,8 @@ call describe(const effect *e)
 // The calls of the frame being played, kept apart so that growing a pass's list stays outside
 // the timing.
 std::vector<call> frame_calls;
+// Pixels written this frame by copies the program calls directly rather than through the walk.
+int64_t direct_copy_pixels = 0;
 
 // The effect walk, timing each effect's params and run apart from describing the call.
 void timed_walk(effectlistentry *list, int32_t time)
@@ -156,7 +161,8 @@ void play(unsigned seed, std::vector<frame> &frames, std::vector<call> &calls)
         auto t0 = bench_clock::now();
         frame_run(&player);
         auto t1 = bench_clock::now();
-        int64_t pixels = 0;
+        int64_t pixels = direct_copy_pixels;
+        direct_copy_pixels = 0;
         for (const call &c : frame_calls)
             pixels += c.pixels;
         calls.insert(calls.end(), frame_calls.begin(), frame_calls.end());
@@ -230,6 +236,16 @@ void report_kinds(const std::vector<call> &calls, double floor_ns)
 }
 
 } // namespace
+
+// The link (-Wl,--wrap) sends the program's direct calls of copy_run here; the effect walk's
+// calls go through the effect record and stay unwrapped.
+extern "C" void __real__Z8copy_runPvi(void *data, int32_t time);
+extern "C" void __wrap__Z8copy_runPvi(void *data, int32_t time)
+{
+    const auto *d = static_cast<const copy_data *>(data);
+    direct_copy_pixels += clipped(d->dstwidth, d->dstheight, d->dst);
+    __real__Z8copy_runPvi(data, time);
+}
 
 int main(int argc, char *argv[])
 {
