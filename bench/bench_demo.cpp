@@ -4,7 +4,7 @@
 // (480,000 bytes, F) measured in the same run, and per effect kind the cost of its calls.
 // A frame's bytes are those its effect calls write plus those a scene's start writes with a
 // copy of its own (the flicker scenes' eye frame), which the program calls directly: the link
-// sends those calls through copy_run_counted below.
+// sends those calls through the counting wrapper below.
 // Usage: bench_demo [passes] [seed]   (each frame's time is its median over the passes)
 // The effects run at the machine's level of their hot loops, or the lower one VKR_PIXEL_LEVEL names.
 
