@@ -7,7 +7,8 @@
 // the page says why and plays without it on the page's clock. ?offline plays without sound, 40 ms a
 // frame, and records every frame's picture time, cost and a hash of its canvas pixels in
 // window.demo (the tests read it; the real-time mode records its picture and audio clocks there).
-// ?offline&cost records no hash: reading the canvas back between frames slows the next frame.
+// ?offline&cost neither shows the frames nor hashes them, and records their cost: drawing a frame
+// on the canvas or reading it back slows the frame after it.
 'use strict';
 
 const params = new URLSearchParams(location.search);
@@ -255,7 +256,7 @@ async function play() {
   }
   document.body.classList.add('playing');
   demo.playAt = performance.now();
-  Module._web_play(offline || demo.soundError ? 0 : 1);
+  Module._web_play(offline || demo.soundError ? 0 : 1, costOnly ? 0 : 1);
   if (askedTime() !== null) Module._web_seek(askedTime());
   showControls();
 }

@@ -66,11 +66,15 @@ int main(int argc, char *argv[])
 // sound 0: the page plays without sound. The audio is closed at once: the browser's SDL layer
 // would otherwise call the audio callback every frame even while paused, decoding sound that is
 // never played and moving the time base. Picture time then counts from Play on the page's clock.
-extern "C" EMSCRIPTEN_KEEPALIVE void web_play(int32_t sound)
+// show 0: the frames are drawn in memory only, as the whole-demo benchmark draws them (the
+// tests' cost passes: the canvas work of one frame slows the next).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_play(int32_t sound, int32_t show)
 {
     program_play(&player);
     if (!sound)
         program_silence();
+    if (!show)
+        player.screen = nullptr;
     player.save = false;
     player.walk = timed_walk;
     emscripten_set_main_loop(web_frame, 0, 0);

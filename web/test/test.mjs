@@ -288,9 +288,9 @@ async function playOffline(browser, url) {
 
 async function offlineTest(browser, base, { freeTimes, timeline, native }) {
   // Every pass's frames are compared (rand() is seeded from the clock, so the passes differ
-  // outside the rand-free frames). Reading each frame back from the canvas slows the frame after
-  // it, so the cost figures come from passes of their own that read nothing back, played as the
-  // whole-demo benchmark plays the demo.
+  // outside the rand-free frames). Drawing each frame on the canvas and reading it back slow the
+  // frame after it, so the cost figures come from passes of their own that do neither, played as
+  // the whole-demo benchmark plays the demo (in memory).
   const passes = [];
   let heapBytes = 0;
   for (let pass = 0; pass < offlinePasses; pass++) {
@@ -322,7 +322,7 @@ async function offlineTest(browser, base, { freeTimes, timeline, native }) {
   for (let pass = 0; pass < costPasses; pass++)
     costRuns.push((await playOffline(browser, base + 'index.html?offline&cost')).frames);
   const costCounts = costRuns.map((p) => p.length);
-  check(costCounts.every((n) => n === hashes.size), 'offline mode without the read-back plays every frame too',
+  check(costCounts.every((n) => n === hashes.size), 'offline mode in memory plays every frame too',
     `${costCounts.join(', ')} and ${hashes.size}`);
   if (!costCounts.every((n) => n === costCounts[0])) return;
   // Each frame's cost: its median over the passes.
