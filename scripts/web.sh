@@ -142,7 +142,7 @@ case $mode in
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
     ;;
   --bench)
-    # In the site folder, where the data kit is; Node's own run-time flags are left as they are.
+    # In the site folder, where the data kit is.
     cd "$site"
     exec node "$root/build-web/bench/bench_demo.js" "${2:-9}"
     ;;

@@ -37,7 +37,7 @@ const puppeteer = require('puppeteer-core');
 
 const stepMs = 40;          // the offline program's frame step
 const offlinePasses = 3;    // offline plays whose frames are compared
-const costPasses = 3;       // offline plays without the read-back; each frame's cost is its median over them
+const costPasses = 3;       // offline plays in memory; each frame's cost is its median over them
 const demoEndMs = 184375;   // the timeline's last row
 const checkpointsMs = [1000, 30000, 60000, 90000, 120000, 150000, 180000];
 const holdAtMs = 20000;     // picture time at which the real-time test holds the page up
