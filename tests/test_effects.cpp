@@ -928,20 +928,29 @@ TEST(Blur, MatchesTheReferenceOnRandomRecords)
 TEST(Blur, LargeSizesDivideExactly)
 {
     // Long lines whose window sums reach far past 16 bits; above 8192 the sums divide exactly.
-    // Enough lines side by side that the widest vectors fill, and some left over.
+    // Enough lines side by side that the widest vectors fill, and some left over. Besides random
+    // pixels, runs of black and white, whose edges move a window's sum by 255 a step.
     constexpr int32_t lines = 37;
     for (const auto &b : blurs) {
         for (int32_t size : {256, 257, 301, 601, 1001, 2001, 4001, 8192, 8193, 10001}) {
-            SCOPED_TRACE(std::string(b.name) + " size " + std::to_string(size));
-            const int32_t n = size / 2 + rand_in(0, 50);
-            image src(b.vertical ? lines : n, b.vertical ? n : lines);
-            fill_random(src);
-            image mine(src), theirs(src);
-            blur_data d{&src.buf, &mine.buf, size};
-            blur_data r{&src.buf, &theirs.buf, size};
-            b.run(&d, 0);
-            ref_blur(r, b.vertical);
-            ASSERT_EQ(first_difference(mine, theirs), "");
+            for (bool runs : {false, true}) {
+                SCOPED_TRACE(std::string(b.name) + " size " + std::to_string(size) + (runs ? " runs" : ""));
+                const int32_t n = size / 2 + rand_in(0, 50);
+                image src(b.vertical ? lines : n, b.vertical ? n : lines);
+                fill_random(src);
+                for (int32_t y = 0; runs && y < src.buf.height; y++) {
+                    for (int32_t x = 0; x < src.buf.width; x++) {
+                        const int32_t along = b.vertical ? y : x, across = b.vertical ? x : y;
+                        src.at(x, y) = along / (1 + size / 7 + across % 3) % 2 ? 0xFFFFFFFF : 0;
+                    }
+                }
+                image mine(src), theirs(src);
+                blur_data d{&src.buf, &mine.buf, size};
+                blur_data r{&src.buf, &theirs.buf, size};
+                b.run(&d, 0);
+                ref_blur(r, b.vertical);
+                ASSERT_EQ(first_difference(mine, theirs), "");
+            }
         }
     }
 }

@@ -25,6 +25,8 @@ static inline int32_t blur_quotient(float s, float recip)
 // n <= 255 * size, since the rounding excess of the reciprocal, less than size, times n stays
 // below 2^24, and n * blur_magic(size) below 2^32.
 constexpr int32_t blur_max_packed_size = 256;
+// Bytes that a 16-bit partial sum holds: 257 * 255 = 65535.
+constexpr int32_t blur_packed_terms = 257;
 constexpr int blur_magic_shift = 24;
 
 static inline uint32_t blur_magic(int32_t size)
@@ -47,6 +49,14 @@ static inline uint16_t blur_divide16(uint16_t n, uint16_t magic, uint16_t size)
     const int16_t r = static_cast<int16_t>(n - q * size);
     return static_cast<uint16_t>(q + (r >= static_cast<int16_t>(size)));
 }
+
+// Sizes above blur_max_packed_size keep, for each window, its quotient and remainder by size
+// instead of its sum. A step changes the sum by less than size, so the quotient moves by at
+// most one; the new remainder r is the one of r, r - size and r + size that lies in
+// 0 .. size - 1, the least of them taken as unsigned. Remainders are kept in 16 bits plus
+// blur_remainder_bias, which turns that unsigned order into the signed one that every level's
+// instructions compare in.
+constexpr uint16_t blur_remainder_bias = 0x8000;
 
 // The same quotient by integer division, for any size.
 static inline int32_t blur_quotient_exact(float s, int32_t size)

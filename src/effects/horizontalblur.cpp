@@ -13,7 +13,6 @@
 #include <cstring>
 
 constexpr int32_t blur_block = 8;          // largest side of the pixel blocks that are transposed
-constexpr int32_t blur_packed_terms = 257; // bytes a 16-bit sum holds: 257 * 255 = 65535
 
 // Vector types with one lane per row. Pixel vectors are loaded and stored with no more than
 // word alignment.
@@ -81,112 +80,189 @@ BLUR_INLINE void horizontalblur_byte(const typename blur_lanes<rows>::pixels &v,
     out = __builtin_convertvector((v >> (8 * c)) & 0xFF, typename blur_lanes<rows>::ints);
 }
 
-// s += byte c of add - byte c of sub, lane by lane.
+// The biased float sums of position 0's window, byte by byte: before + 1 copies of the first
+// pixel, then positions 1 .. after of the interleaved line (see horizontalblur_line_divided).
 template <int32_t rows>
-BLUR_INLINE void horizontalblur_slide(typename blur_lanes<rows>::floats &s, const typename blur_lanes<rows>::pixels &add,
-                                      const typename blur_lanes<rows>::pixels &sub, int c)
-{
-    typename blur_lanes<rows>::ints in, out;
-    horizontalblur_byte<rows>(add, c, in);
-    horizontalblur_byte<rows>(sub, c, out);
-    s += __builtin_convertvector(in - out, typename blur_lanes<rows>::floats);
-}
-
-// q = n / size in every lane of a biased sum vector, shifted to byte c of the pixel.
-template <int32_t rows, bool exact>
-BLUR_INLINE void horizontalblur_quotient(const typename blur_lanes<rows>::floats &s, float recip, int32_t size, int c,
-                                         typename blur_lanes<rows>::pixels &q)
-{
-    if (exact) {
-        for (int32_t r = 0; r < rows; r++)
-            q[r] = static_cast<uint32_t>(blur_quotient_exact(s[r], size));
-    } else {
-        q = __builtin_convertvector(__builtin_convertvector(s * recip, typename blur_lanes<rows>::ints),
-                                    typename blur_lanes<rows>::pixels);
-    }
-    q <<= 8 * c;
-}
-
-// Filters one interleaved line: line[k] holds, for each row of the group, the pixel at
-// position k - before - 1 clamped to the row, for k = 0 .. n + size - 1. Each of the four
-// bytes has its own vector of sums. The average at position p replaces line[p], which no
-// later window reads.
-template <int32_t rows, bool exact>
-BLUR_INLINE void horizontalblur_line(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
+BLUR_INLINE void horizontalblur_first_sums(const typename blur_lanes<rows>::pixels *line, int32_t size,
+                                           typename blur_lanes<rows>::floats s[4])
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename blur_lanes<rows>::ints ints;
     typedef typename blur_lanes<rows>::floats floats;
+    typedef typename pixel_vector<rows * 4>::halves halves;
     const int32_t before = (size - 1) / 2;
-    const float recip = 1.0f / static_cast<float>(size);
-    // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
     const float copies = static_cast<float>(before + 1);
-    ints first[4];
-    for (int c = 0; c < 4; c++)
-        horizontalblur_byte<rows>(line[0], c, first[c]);
-    floats s0 = __builtin_convertvector(first[0], floats) * copies + blur_bias;
-    floats s1 = __builtin_convertvector(first[1], floats) * copies + blur_bias;
-    floats s2 = __builtin_convertvector(first[2], floats) * copies + blur_bias;
-    floats s3 = __builtin_convertvector(first[3], floats) * copies + blur_bias;
+    for (int c = 0; c < 4; c++) {
+        ints first;
+        horizontalblur_byte<rows>(line[0], c, first);
+        s[c] = __builtin_convertvector(first, floats) * copies + blur_bias;
+    }
     // The rest is summed two bytes to a word, bytes 0 and 2 in one, 1 and 3 in the other, and
     // added to the float sums before a 16-bit half could overflow.
     for (int32_t k = before + 2; k <= size;) {
         const int32_t end = size - k < blur_packed_terms ? size + 1 : k + blur_packed_terms;
-        pixels even = {}, odd = {};
+        halves even_halves = {}, odd_halves = {};
         for (; k < end; k++) {
-            even += line[k] & pixel_red_blue;
-            odd += (line[k] >> 8) & pixel_red_blue;
+            even_halves += (halves)line[k] & 0xFF;
+            odd_halves += (halves)line[k] >> 8;
         }
-        s0 += __builtin_convertvector(__builtin_convertvector(even & 0xFFFF, ints), floats);
-        s1 += __builtin_convertvector(__builtin_convertvector(odd & 0xFFFF, ints), floats);
-        s2 += __builtin_convertvector(__builtin_convertvector(even >> 16, ints), floats);
-        s3 += __builtin_convertvector(__builtin_convertvector(odd >> 16, ints), floats);
-    }
-    for (int32_t p = 0;;) {
-        pixels q0, q1, q2, q3;
-        horizontalblur_quotient<rows, exact>(s0, recip, size, 0, q0);
-        horizontalblur_quotient<rows, exact>(s1, recip, size, 1, q1);
-        horizontalblur_quotient<rows, exact>(s2, recip, size, 2, q2);
-        horizontalblur_quotient<rows, exact>(s3, recip, size, 3, q3);
-        line[p] = q0 | q1 | q2 | q3;
-        if (++p == n)
-            break;
-        const pixels add = line[p + size], sub = line[p];
-        horizontalblur_slide<rows>(s0, add, sub, 0);
-        horizontalblur_slide<rows>(s1, add, sub, 1);
-        horizontalblur_slide<rows>(s2, add, sub, 2);
-        horizontalblur_slide<rows>(s3, add, sub, 3);
+        const pixels even = (pixels)even_halves, odd = (pixels)odd_halves;
+        s[0] += __builtin_convertvector(__builtin_convertvector(even & 0xFFFF, ints), floats);
+        s[1] += __builtin_convertvector(__builtin_convertvector(odd & 0xFFFF, ints), floats);
+        s[2] += __builtin_convertvector(__builtin_convertvector(even >> 16, ints), floats);
+        s[3] += __builtin_convertvector(__builtin_convertvector(odd >> 16, ints), floats);
     }
 }
 
-// The same filter for sizes up to blur_max_packed_size: bytes 0 and 2 share one word of
-// 16-bit sums, bytes 1 and 3 another. Each half stays within 0 .. 65280, so adding and
-// dropping whole words never carries between the halves.
+// One step of horizontalblur_line_divided: the remainders (plus the bias) take delta, and the
+// quotients move by one where a remainder left 0 .. size - 1. The arithmetic wraps in
+// unsigned lanes; only the comparisons are signed.
+template <int32_t rows>
+BLUR_INLINE void horizontalblur_divided_step(typename pixel_vector<rows * 4>::halves &quot,
+                                             typename pixel_vector<rows * 4>::halves &rem,
+                                             const typename pixel_vector<rows * 4>::halves &delta, uint16_t size)
+{
+    typedef typename pixel_vector<rows * 4>::halves halves;
+    typedef int16_t shorts __attribute__((vector_size(rows * 4)));
+    const halves t = rem + delta;
+    const shorts kept = (shorts)t, down = (shorts)(t - size), up = (shorts)(t + size);
+    shorts least = kept < down ? kept : down;
+    least = least < up ? least : up;
+    // The remainder moved by size, 0 or -size; the quotient by one the other way.
+    shorts moved = (shorts)(t - (halves)least);
+    moved = moved < -1 ? -1 : moved;
+    moved = moved > 1 ? 1 : moved;
+    quot += (halves)moved;
+    rem = (halves)least;
+}
+
+// Filters one interleaved line: line[k] holds, for each row of the group, the pixel at
+// position k - before - 1 clamped to the row, for k = 0 .. n + size - 1. The average at
+// position p replaces line[p], which no later window reads.
+//
+// This version is for sizes above blur_max_packed_size, whose sums outgrow 16 bits: quotients
+// and remainders (blur.h) in 16-bit lanes, bytes 0 and 2 of a row in one word, bytes 1 and 3 in
+// another.
+template <int32_t rows>
+BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
+{
+    typedef typename blur_lanes<rows>::pixels pixels;
+    typedef typename blur_lanes<rows>::ints ints;
+    typedef typename blur_lanes<rows>::floats floats;
+    typedef typename pixel_vector<rows * 4>::halves halves;
+    floats s[4];
+    horizontalblur_first_sums<rows>(line, size, s);
+    const float recip = 1.0f / static_cast<float>(size);
+    pixels q[4], r[4];
+    for (int c = 0; c < 4; c++) {
+        const ints quotient = __builtin_convertvector(s[c] * recip, ints);
+        q[c] = (pixels)quotient;
+        r[c] = (pixels)(__builtin_convertvector(s[c] - blur_bias, ints) - quotient * size);
+    }
+    constexpr uint32_t bias = blur_remainder_bias * 0x10001u; // in both halves
+    halves q_even = (halves)(q[0] | q[2] << 16), q_odd = (halves)(q[1] | q[3] << 16);
+    halves r_even = (halves)((r[0] | r[2] << 16) ^ bias), r_odd = (halves)((r[1] | r[3] << 16) ^ bias);
+    const uint16_t d = static_cast<uint16_t>(size);
+    for (int32_t p = 0;;) {
+        line[p] = (pixels)(q_even | q_odd << 8);
+        if (++p == n)
+            break;
+        const halves add = (halves)line[p + size], sub = (halves)line[p];
+        horizontalblur_divided_step<rows>(q_even, r_even, (add & 0xFF) - (sub & 0xFF), d);
+        horizontalblur_divided_step<rows>(q_odd, r_odd, (add >> 8) - (sub >> 8), d);
+    }
+}
+
+// The same filter with biased float sums, dividing exactly, for sizes too large for the float
+// reciprocal.
+template <int32_t rows>
+BLUR_INLINE void horizontalblur_line_exact(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
+{
+    typedef typename blur_lanes<rows>::pixels pixels;
+    typedef typename blur_lanes<rows>::ints ints;
+    typedef typename blur_lanes<rows>::floats floats;
+    floats s[4];
+    horizontalblur_first_sums<rows>(line, size, s);
+    for (int32_t p = 0;;) {
+        pixels out = {};
+        for (int c = 0; c < 4; c++)
+            for (int32_t r = 0; r < rows; r++)
+                out[r] |= static_cast<uint32_t>(blur_quotient_exact(s[c][r], size)) << (8 * c);
+        line[p] = out;
+        if (++p == n)
+            break;
+        for (int c = 0; c < 4; c++) {
+            ints in, gone;
+            horizontalblur_byte<rows>(line[p + size], c, in);
+            horizontalblur_byte<rows>(line[p], c, gone);
+            s[c] += __builtin_convertvector(in - gone, floats);
+        }
+    }
+}
+
+// Each 16-bit lane of sums (at most 255 * size) divided by size, for sizes up to
+// blur_max_packed_size.
+#if PIXEL_WIDE_LEVELS
+// One multiply-high by blur_magic16, then a correction by the remainder.
+static inline uint16_t horizontalblur_magic(int32_t size)
+{
+    return blur_magic16(size);
+}
+
+template <int32_t rows>
+BLUR_INLINE typename pixel_vector<rows * 4>::halves
+horizontalblur_divide(const typename pixel_vector<rows * 4>::halves &sums, uint16_t magic, int32_t size)
+{
+    typedef typename pixel_vector<rows * 4>::halves halves;
+    typedef int16_t shorts __attribute__((vector_size(rows * 4)));
+    const halves t = pixel_vector<rows * 4>::mulhi(sums, halves{} + magic);
+    // The remainder is below 2 * size; at least size means t fell one short.
+    return t - (halves)((shorts)(sums - t * static_cast<uint16_t>(size)) > static_cast<int16_t>(size - 1));
+}
+#else
+// Without x86's multiply-high: (sum * blur_magic) >> 24 in each word's halves.
+static inline uint32_t horizontalblur_magic(int32_t size)
+{
+    return blur_magic(size);
+}
+
+template <int32_t rows>
+BLUR_INLINE typename pixel_vector<rows * 4>::halves
+horizontalblur_divide(const typename pixel_vector<rows * 4>::halves &sums, uint32_t magic, int32_t)
+{
+    typedef typename blur_lanes<rows>::pixels pixels;
+    const pixels w = (pixels)sums;
+    return (typename pixel_vector<rows * 4>::halves)(((w & 0xFFFF) * magic) >> blur_magic_shift |
+                                                     (((w >> 16) * magic) >> blur_magic_shift) << 16);
+}
+#endif
+
+// The same filter for sizes up to blur_max_packed_size, whose sums fit 16-bit lanes: bytes 0
+// and 2 of a row in one word, bytes 1 and 3 in another. Each lane stays within 0 .. 65280, so
+// adding and dropping never carries between lanes.
 template <int32_t rows>
 BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
+    typedef typename pixel_vector<rows * 4>::halves halves;
     const int32_t before = (size - 1) / 2;
-    const uint32_t magic = blur_magic(size);
-    const uint32_t copies = static_cast<uint32_t>(before + 1);
+    const uint16_t copies = static_cast<uint16_t>(before + 1);
     // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
-    pixels even = (line[0] & pixel_red_blue) * copies;
-    pixels odd = ((line[0] >> 8) & pixel_red_blue) * copies;
+    halves even = ((halves)line[0] & 0xFF) * copies;
+    halves odd = ((halves)line[0] >> 8) * copies;
     for (int32_t k = before + 2; k <= size; k++) {
-        even += line[k] & pixel_red_blue;
-        odd += (line[k] >> 8) & pixel_red_blue;
+        even += (halves)line[k] & 0xFF;
+        odd += (halves)line[k] >> 8;
     }
+    const auto magic = horizontalblur_magic(size);
     for (int32_t p = 0;;) {
-        // Each quotient is (sum * magic) >> 24, moved straight to its byte.
-        line[p] = ((even & 0xFFFF) * magic) >> blur_magic_shift |
-                  ((((odd & 0xFFFF) * magic) >> (blur_magic_shift - 8)) & 0xFF00) |
-                  ((((even >> 16) * magic) >> (blur_magic_shift - 16)) & 0xFF0000) |
-                  (((odd >> 16) * magic) & 0xFF000000);
+        line[p] = (pixels)(horizontalblur_divide<rows>(even, magic, size) |
+                           horizontalblur_divide<rows>(odd, magic, size) << 8);
         if (++p == n)
             break;
-        const pixels add = line[p + size], sub = line[p];
-        even += (add & pixel_red_blue) - (sub & pixel_red_blue);
-        odd += ((add >> 8) & pixel_red_blue) - ((sub >> 8) & pixel_red_blue);
+        const halves add = (halves)line[p + size], sub = (halves)line[p];
+        even += (add & 0xFF) - (sub & 0xFF);
+        odd += (add >> 8) - (sub >> 8);
     }
 }
 
@@ -252,9 +328,9 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
     if (size <= blur_max_packed_size)
         horizontalblur_line_packed<rows>(line, w, size);
     else if (size <= blur_max_reciprocal_size)
-        horizontalblur_line<rows, false>(line, w, size);
+        horizontalblur_line_divided<rows>(line, w, size);
     else
-        horizontalblur_line<rows, true>(line, w, size);
+        horizontalblur_line_exact<rows>(line, w, size);
 
     x = 0;
     for (; x + side <= w; x += side) {

@@ -76,32 +76,50 @@ PIXEL_BODY void verticalblur_add_packed(uint16_t *sums, const uint8_t *row, size
         sums[j] = static_cast<uint16_t>(sums[j] + row[j]);
 }
 
-// The step for sizes above blur_max_packed_size, whose sums outgrow 16 bits: each window keeps
-// its quotient and remainder by size instead of its sum. A step changes the sum by less than
-// size, so the quotient moves by at most one, and both stay within 16 bits.
-PIXEL_BODY void verticalblur_step_divided(int16_t *quotients, int16_t *remainders, const uint8_t *add,
-                                                          const uint8_t *sub, uint8_t *out, size_t n, int16_t size)
+// The step for sizes above blur_max_packed_size, whose sums outgrow 16 bits: quotients and
+// remainders (blur.h), the quotients being the previous row of averages.
+PIXEL_BODY void verticalblur_step_divided(const uint8_t *quotients, uint16_t *remainders, const uint8_t *add,
+                                          const uint8_t *sub, uint8_t *out, size_t n, uint16_t size)
 {
     for (size_t j = 0; j < n; j++) {
-        int16_t r = static_cast<int16_t>(remainders[j] + add[j] - sub[j]);
-        const bool over = r >= size, under = r < 0;
-        r = static_cast<int16_t>(r - (over ? size : 0) + (under ? size : 0));
-        const int16_t q = static_cast<int16_t>(quotients[j] + over - under);
-        remainders[j] = r;
-        quotients[j] = q;
-        out[j] = static_cast<uint8_t>(q);
+        const uint16_t t = static_cast<uint16_t>(remainders[j] + add[j] - sub[j]);
+        const int16_t kept = static_cast<int16_t>(t), down = static_cast<int16_t>(t - size),
+                      up = static_cast<int16_t>(t + size);
+        int16_t least = kept < down ? kept : down;
+        least = least < up ? least : up;
+        // The remainder moved by size, 0 or -size; the quotient by one the other way.
+        int16_t moved = static_cast<int16_t>(t - static_cast<uint16_t>(least));
+        moved = moved < -1 ? -1 : moved;
+        moved = moved > 1 ? 1 : moved;
+        remainders[j] = static_cast<uint16_t>(least);
+        out[j] = static_cast<uint8_t>(quotients[j] + moved);
     }
 }
 
-// Splits the biased float sums into quotients and remainders (the float reciprocal's quotient
-// is exact up to blur_max_reciprocal_size).
-PIXEL_BODY void verticalblur_divide(const float *sums, int16_t *quotients, int16_t *remainders, size_t n,
-                                                    float recip, int32_t size)
+// Window sums for sizes above blur_max_packed_size: weight times a row, then 16-bit partial sums
+// of up to blur_packed_terms rows each added in.
+
+PIXEL_BODY void verticalblur_start_totals(int32_t *totals, const uint8_t *row, size_t n, int32_t weight)
+{
+    for (size_t j = 0; j < n; j++)
+        totals[j] = weight * row[j];
+}
+
+PIXEL_BODY void verticalblur_add_partial(int32_t *totals, const uint16_t *partial, size_t n)
+{
+    for (size_t j = 0; j < n; j++)
+        totals[j] += partial[j];
+}
+
+// Splits the window sums into quotients and remainders (plus blur_remainder_bias). The float
+// reciprocal's quotient is exact up to blur_max_reciprocal_size.
+PIXEL_BODY void verticalblur_divide(const int32_t *totals, uint8_t *quotients, uint16_t *remainders, size_t n,
+                                    float recip, int32_t size)
 {
     for (size_t j = 0; j < n; j++) {
-        const int32_t q = blur_quotient(sums[j], recip);
-        quotients[j] = static_cast<int16_t>(q);
-        remainders[j] = static_cast<int16_t>(static_cast<int32_t>(sums[j] - blur_bias) - q * size);
+        const int32_t q = blur_quotient(static_cast<float>(totals[j]) + blur_bias, recip);
+        quotients[j] = static_cast<uint8_t>(q);
+        remainders[j] = static_cast<uint16_t>((totals[j] - q * size) ^ blur_remainder_bias);
     }
 }
 
@@ -157,10 +175,10 @@ void verticalblur_run(void *data, int32_t)
     const int32_t after = size / 2, before = (size - 1) / 2;
     const size_t n = static_cast<size_t>(w) * sizeof(uint32_t); // bytes per row, one sum each
     // Float sums, or 16-bit sums in the same block for sizes up to blur_max_packed_size. The
-    // larger sizes up to blur_max_reciprocal_size follow the float sums with a 16-bit quotient
-    // and a 16-bit remainder per byte.
+    // larger sizes up to blur_max_reciprocal_size use the block for 32-bit sums and follow it
+    // with 16-bit partial sums (later the first row's quotients) and 16-bit remainders.
     const bool divided = size > blur_max_packed_size && size <= blur_max_reciprocal_size;
-    float *sums = static_cast<float *>(malloc(n * (sizeof(float) + (divided ? 2 * sizeof(int16_t) : 0))));
+    float *sums = static_cast<float *>(malloc(n * (sizeof(float) + (divided ? 2 * sizeof(uint16_t) : 0))));
     // Blurring in place would overwrite rows that are still to be dropped from the window.
     const bool in_place = d->src->pixels == d->dst->pixels;
     uint8_t *copy = sums && in_place ? verticalblur_copy_for(frame) : nullptr;
@@ -190,24 +208,36 @@ void verticalblur_run(void *data, int32_t)
             pixel_call<verticalblur_step_packed>(packed, add, sub, dst + static_cast<size_t>(y) * n, n, magic,
                                                  static_cast<uint16_t>(size));
         }
-    } else {
-        pixel_call<verticalblur_start>(sums, row(0), n, static_cast<float>(before + 1));
-        for (int32_t y = 1; y <= after; y++)
-            pixel_call<verticalblur_add>(sums, row(y), n);
-        const float recip = 1.0f / static_cast<float>(size);
-        int16_t *const quotients = divided ? reinterpret_cast<int16_t *>(sums + n) : nullptr;
-        int16_t *const remainders = divided ? quotients + n : nullptr;
-        if (divided)
-            pixel_call<verticalblur_divide>(sums, quotients, remainders, n, recip, size);
+    } else if (divided) {
+        int32_t *totals = reinterpret_cast<int32_t *>(sums);
+        uint16_t *const partial = reinterpret_cast<uint16_t *>(totals + n);
+        uint16_t *const remainders = partial + n;
+        pixel_call<verticalblur_start_totals>(totals, row(0), n, before + 1);
+        for (int32_t y = 1; y <= after; y += blur_packed_terms) {
+            const int32_t last = after - y < blur_packed_terms ? after : y + blur_packed_terms - 1;
+            pixel_call<verticalblur_start_packed>(partial, row(y), n, static_cast<uint16_t>(1));
+            for (int32_t k = y + 1; k <= last; k++)
+                pixel_call<verticalblur_add_packed>(partial, row(k), n);
+            pixel_call<verticalblur_add_partial>(totals, partial, n);
+        }
+        // Row 0's quotients go where the partial sums were; each later row's are the row above.
+        uint8_t *const first = reinterpret_cast<uint8_t *>(partial);
+        pixel_call<verticalblur_divide>(totals, first, remainders, n, 1.0f / static_cast<float>(size), size);
         for (int32_t y = 0; y < h; y++) {
             uint8_t *out = dst + static_cast<size_t>(y) * n;
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-            if (divided)
-                pixel_call<verticalblur_step_divided>(quotients, remainders, add, sub, out, n,
-                                                      static_cast<int16_t>(size));
-            else
-                verticalblur_step_exact(sums, add, sub, out, n, size);
+            pixel_call<verticalblur_step_divided>(y == 0 ? first : out - n, remainders, add, sub, out, n,
+                                                  static_cast<uint16_t>(size));
+        }
+    } else {
+        pixel_call<verticalblur_start>(sums, row(0), n, static_cast<float>(before + 1));
+        for (int32_t y = 1; y <= after; y++)
+            pixel_call<verticalblur_add>(sums, row(y), n);
+        for (int32_t y = 0; y < h; y++) {
+            const uint8_t *add = y == 0 ? row(0) : row(y + after);
+            const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
+            verticalblur_step_exact(sums, add, sub, dst + static_cast<size_t>(y) * n, n, size);
         }
     }
     free(sums);
