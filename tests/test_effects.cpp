@@ -929,11 +929,15 @@ TEST(Blur, LargeSizesDivideExactly)
 {
     // Long lines whose window sums reach far past 16 bits; above 8192 the sums divide exactly.
     // Enough lines side by side that the widest vectors fill, and some left over. Besides random
-    // pixels, runs of black and white, whose edges move a window's sum by 255 a step.
+    // pixels, runs of black and white, whose edges move a window's sum by 255 a step (at the
+    // smaller sizes: the reference's time grows with the square of the size).
     constexpr int32_t lines = 37;
+    constexpr int32_t runs_sizes = 2001;
     for (const auto &b : blurs) {
         for (int32_t size : {256, 257, 301, 601, 1001, 2001, 4001, 8192, 8193, 10001}) {
             for (bool runs : {false, true}) {
+                if (runs && size > runs_sizes)
+                    continue;
                 SCOPED_TRACE(std::string(b.name) + " size " + std::to_string(size) + (runs ? " runs" : ""));
                 const int32_t n = size / 2 + rand_in(0, 50);
                 image src(b.vertical ? lines : n, b.vertical ? n : lines);
