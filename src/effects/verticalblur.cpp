@@ -98,7 +98,6 @@ PIXEL_BODY void verticalblur_step_divided(const uint8_t *quotients, uint16_t *re
 
 // Window sums for sizes above blur_max_packed_size: weight times a row, then 16-bit partial sums
 // of up to blur_packed_terms rows each added in.
-
 PIXEL_BODY void verticalblur_start_totals(int32_t *totals, const uint8_t *row, size_t n, int32_t weight)
 {
     for (size_t j = 0; j < n; j++)
