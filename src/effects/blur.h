@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "effects/pixel.h" // its vectors, and GCC's note on passing them, for blur_divided_step
+
 // Largest size that is still a plain copy rather than an average.
 constexpr int32_t blur_copy_size = 2;
 // Sizes up to this divide by multiplying with a float reciprocal. (n + 0.5) / size lies at
@@ -57,6 +59,23 @@ static inline uint16_t blur_divide16(uint16_t n, uint16_t magic, uint16_t size)
 // blur_remainder_bias, which turns that unsigned order into the signed one that every level's
 // instructions compare in.
 constexpr uint16_t blur_remainder_bias = 0x8000;
+
+// One such step: rem (plus the bias) takes delta, the byte difference; returns how the quotient
+// moves, -1, 0 or 1. U is uint16_t or a vector of them, S the signed type of the same shape;
+// the arithmetic wraps in U, only the comparisons are signed.
+template <typename S, typename U>
+static inline __attribute__((always_inline)) S blur_divided_step(U &rem, U delta, uint16_t size)
+{
+    const U t = static_cast<U>(rem + delta);
+    const S kept = (S)t, down = (S)(U)(t - size), up = (S)(U)(t + size);
+    S least = kept < down ? kept : down;
+    least = least < up ? least : up;
+    rem = (U)least;
+    // The remainder moved by size, 0 or -size; the quotient by one the other way.
+    S moved = (S)(U)(t - rem);
+    moved = moved < -1 ? -1 : moved;
+    return moved > 1 ? 1 : moved;
+}
 
 // The same quotient by integer division, for any size.
 static inline int32_t blur_quotient_exact(float s, int32_t size)

@@ -114,35 +114,13 @@ BLUR_INLINE void horizontalblur_first_sums(const typename blur_lanes<rows>::pixe
     }
 }
 
-// One step of horizontalblur_line_divided: the remainders (plus the bias) take delta, and the
-// quotients move by one where a remainder left 0 .. size - 1. The arithmetic wraps in
-// unsigned lanes; only the comparisons are signed.
-template <int32_t rows>
-BLUR_INLINE void horizontalblur_divided_step(typename pixel_vector<rows * 4>::halves &quot,
-                                             typename pixel_vector<rows * 4>::halves &rem,
-                                             const typename pixel_vector<rows * 4>::halves &delta, uint16_t size)
-{
-    typedef typename pixel_vector<rows * 4>::halves halves;
-    typedef int16_t shorts __attribute__((vector_size(rows * 4)));
-    const halves t = rem + delta;
-    const shorts kept = (shorts)t, down = (shorts)(t - size), up = (shorts)(t + size);
-    shorts least = kept < down ? kept : down;
-    least = least < up ? least : up;
-    // The remainder moved by size, 0 or -size; the quotient by one the other way.
-    shorts moved = (shorts)(t - (halves)least);
-    moved = moved < -1 ? -1 : moved;
-    moved = moved > 1 ? 1 : moved;
-    quot += (halves)moved;
-    rem = (halves)least;
-}
-
 // Filters one interleaved line: line[k] holds, for each row of the group, the pixel at
 // position k - before - 1 clamped to the row, for k = 0 .. n + size - 1. The average at
 // position p replaces line[p], which no later window reads.
 //
 // This version is for sizes above blur_max_packed_size, whose sums outgrow 16 bits: quotients
-// and remainders (blur.h) in 16-bit lanes, bytes 0 and 2 of a row in one word, bytes 1 and 3 in
-// another.
+// and remainders (blur.h, blur_divided_step) in 16-bit lanes, bytes 0 and 2 of a row in one
+// word, bytes 1 and 3 in another.
 template <int32_t rows>
 BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
 {
@@ -150,6 +128,7 @@ BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *
     typedef typename blur_lanes<rows>::ints ints;
     typedef typename blur_lanes<rows>::floats floats;
     typedef typename pixel_vector<rows * 4>::halves halves;
+    typedef int16_t shorts __attribute__((vector_size(rows * 4)));
     floats s[4];
     horizontalblur_first_sums<rows>(line, size, s);
     const float recip = 1.0f / static_cast<float>(size);
@@ -168,8 +147,8 @@ BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *
         if (++p == n)
             break;
         const halves add = (halves)line[p + size], sub = (halves)line[p];
-        horizontalblur_divided_step<rows>(q_even, r_even, (add & 0xFF) - (sub & 0xFF), d);
-        horizontalblur_divided_step<rows>(q_odd, r_odd, (add >> 8) - (sub >> 8), d);
+        q_even += (halves)blur_divided_step<shorts>(r_even, (add & 0xFF) - (sub & 0xFF), d);
+        q_odd += (halves)blur_divided_step<shorts>(r_odd, (add >> 8) - (sub >> 8), d);
     }
 }
 

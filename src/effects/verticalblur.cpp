@@ -82,17 +82,8 @@ PIXEL_BODY void verticalblur_step_divided(const uint8_t *quotients, uint16_t *re
                                           const uint8_t *sub, uint8_t *out, size_t n, uint16_t size)
 {
     for (size_t j = 0; j < n; j++) {
-        const uint16_t t = static_cast<uint16_t>(remainders[j] + add[j] - sub[j]);
-        const int16_t kept = static_cast<int16_t>(t), down = static_cast<int16_t>(t - size),
-                      up = static_cast<int16_t>(t + size);
-        int16_t least = kept < down ? kept : down;
-        least = least < up ? least : up;
-        // The remainder moved by size, 0 or -size; the quotient by one the other way.
-        int16_t moved = static_cast<int16_t>(t - static_cast<uint16_t>(least));
-        moved = moved < -1 ? -1 : moved;
-        moved = moved > 1 ? 1 : moved;
-        remainders[j] = static_cast<uint16_t>(least);
-        out[j] = static_cast<uint8_t>(quotients[j] + moved);
+        const uint16_t delta = static_cast<uint16_t>(add[j] - sub[j]);
+        out[j] = static_cast<uint8_t>(quotients[j] + blur_divided_step<int16_t>(remainders[j], delta, size));
     }
 }
 
