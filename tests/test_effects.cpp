@@ -269,7 +269,9 @@ void ref_add(const add_data &d)
     }
 }
 
-// Box filter along columns (vertical) or rows, each window clamped to the line's ends.
+// Box filter along columns (vertical) or rows, each window clamped to the line's ends. Each
+// line is extended by its end pixels and summed once from its start, so a window's sum is the
+// difference of two of those running totals.
 void ref_blur(const blur_data &d, bool vertical)
 {
     const int32_t w = d.dst->width, h = d.dst->height;
@@ -278,21 +280,21 @@ void ref_blur(const blur_data &d, bool vertical)
         std::copy(in.begin(), in.end(), d.dst->pixels);
         return;
     }
-    const int32_t before = (d.size - 1) / 2, after = d.size / 2;
-    const int32_t n = vertical ? h : w;
-    for (int32_t y = 0; y < h; y++) {
-        for (int32_t x = 0; x < w; x++) {
-            const int32_t p = vertical ? y : x;
-            uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                int64_t sum = 0;
-                for (int32_t k = -before; k <= after; k++) {
-                    const int32_t q = std::clamp(p + k, 0, n - 1);
-                    sum += byte_of(in[vertical ? static_cast<size_t>(q) * w + x : static_cast<size_t>(y) * w + q], shift);
-                }
-                out |= static_cast<uint32_t>(sum / d.size) << shift;
-            }
-            d.dst->pixels[static_cast<size_t>(y) * w + x] = out;
+    const int32_t before = (d.size - 1) / 2;
+    const int32_t n = vertical ? h : w, lines = vertical ? w : h;
+    auto at = [&](int32_t line, int32_t p) -> size_t {
+        return vertical ? static_cast<size_t>(p) * w + line : static_cast<size_t>(line) * w + p;
+    };
+    std::vector<int64_t> total(static_cast<size_t>(n) + d.size + 1);
+    for (int32_t line = 0; line < lines; line++) {
+        for (int32_t p = 0; p < n; p++)
+            d.dst->pixels[at(line, p)] = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            // total[k] = the sum of positions -before .. k - before - 1, each clamped to the line.
+            for (int32_t k = 0; k < n + d.size; k++)
+                total[k + 1] = total[k] + byte_of(in[at(line, std::clamp(k - before, 0, n - 1))], shift);
+            for (int32_t p = 0; p < n; p++)
+                d.dst->pixels[at(line, p)] |= static_cast<uint32_t>((total[p + d.size] - total[p]) / d.size) << shift;
         }
     }
 }
@@ -929,15 +931,11 @@ TEST(Blur, LargeSizesDivideExactly)
 {
     // Long lines whose window sums reach far past 16 bits; above 8192 the sums divide exactly.
     // Enough lines side by side that the widest vectors fill, and some left over. Besides random
-    // pixels, runs of black and white, whose edges move a window's sum by 255 a step (at the
-    // smaller sizes: the reference's time grows with the square of the size).
+    // pixels, runs of black and white, whose edges move a window's sum by 255 a step.
     constexpr int32_t lines = 37;
-    constexpr int32_t runs_sizes = 2001;
     for (const auto &b : blurs) {
         for (int32_t size : {256, 257, 301, 601, 1001, 2001, 4001, 8192, 8193, 10001}) {
             for (bool runs : {false, true}) {
-                if (runs && size > runs_sizes)
-                    continue;
                 SCOPED_TRACE(std::string(b.name) + " size " + std::to_string(size) + (runs ? " runs" : ""));
                 const int32_t n = size / 2 + rand_in(0, 50);
                 image src(b.vertical ? lines : n, b.vertical ? n : lines);
