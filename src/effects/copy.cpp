@@ -9,6 +9,9 @@
 #include <cstring>
 #include <utility>
 
+// alpha + 1 at the full alpha of 255.
+constexpr uint32_t copy_full_alpha1 = 256;
+
 // Source weight k = ((alpha byte of s + 1) * (alpha + 1)) >> 8, 0..256.
 static inline uint32_t copy_weight(uint32_t s, uint32_t alpha1)
 {
@@ -49,24 +52,32 @@ struct copy_lanes : pixel_vector<bytes> {
     typedef typename pixel_vector<bytes>::halves halves;
 
     // The alpha byte of each pixel in both of its lanes. AVX2 and AVX-512 take one byte
-    // shuffle: byte i of the result is the pixel's alpha where i is even, zero (the second
-    // operand's) where it is odd. The 16-byte vectors also serve plain x86-64, which has no
-    // byte shuffle: they shift.
+    // shuffle: byte i of the result is the pixel's alpha (byte 3 of its word, counted within
+    // the shuffle's 16-byte block) where i is even, zero (index 0x80) where it is odd. The
+    // 16-byte vectors also serve plain x86-64, which has no byte shuffle: they shift.
     template <size_t... i>
     static inline __attribute__((always_inline)) halves alpha_lanes(const words &s, std::index_sequence<i...>)
     {
-        typedef typename pixel_vector<bytes>::octets octets;
-        if constexpr (bytes > pixel_narrow_bytes)
-            return (halves)__builtin_shufflevector((octets)s, octets{}, (i % 2 ? bytes : i / 4 * 4 + 3)...);
-        else
-            return (halves)((s >> 24) | ((s >> 8) & 0xFF0000));
+#if PIXEL_WIDE_LEVELS
+        if constexpr (bytes > pixel_narrow_bytes) {
+            if constexpr (bytes == pixel_avx512_bytes) {
+                constexpr pixel_chars64 index = {static_cast<char>(i % 2 ? 0x80 : (i / 4 * 4 + 3) % 16)...};
+                return (halves)__builtin_ia32_pshufb512_mask((pixel_chars64)s, index, pixel_chars64{}, ~0ull);
+            } else {
+                constexpr pixel_chars32 index = {static_cast<char>(i % 2 ? 0x80 : (i / 4 * 4 + 3) % 16)...};
+                return (halves)__builtin_ia32_pshufb256((pixel_chars32)s, index);
+            }
+        }
+#endif
+        const words a = s >> 24;
+        return (halves)(a | a << 16);
     }
     // copy_weight of each pixel, in both of its lanes. (alpha byte + 1) * alpha1 exceeds 16
     // bits only for alpha1 = 256, where the weight is the alpha byte + 1 itself.
     static inline __attribute__((always_inline)) halves weights(const words &s, uint32_t alpha1)
     {
         const halves a1 = alpha_lanes(s, std::make_index_sequence<bytes>()) + 1;
-        return alpha1 == 256 ? a1 : (a1 * static_cast<uint16_t>(alpha1)) >> 8;
+        return alpha1 == copy_full_alpha1 ? a1 : (a1 * static_cast<uint16_t>(alpha1)) >> 8;
     }
 };
 
@@ -114,7 +125,17 @@ template <template <int> class op>
 struct copy_composite {
     template <int bytes>
     struct body {
+        // Full alpha (alpha1 = 256) takes its own loops, whose weights skip a multiply. Kept
+        // apart from the others' loops, neither set holds the other's constants in registers:
+        // merged, they spilled vectors to the stack inside the AVX2 loop.
         static inline __attribute__((always_inline)) void run(const copy_area &a, uint32_t alpha1)
+        {
+            if (alpha1 == copy_full_alpha1)
+                rows(a, copy_full_alpha1);
+            else
+                rows(a, alpha1);
+        }
+        static inline __attribute__((always_inline)) void rows(const copy_area &a, uint32_t alpha1)
         {
             typedef op<bytes> O;
             for (int64_t j = 0; j < a.height; j++) {
