@@ -73,11 +73,19 @@ struct copy_lanes : pixel_vector<bytes> {
         return (halves)(a | a << 16);
     }
     // copy_weight of each pixel, in both of its lanes. (alpha byte + 1) * alpha1 exceeds 16
-    // bits only for alpha1 = 256, where the weight is the alpha byte + 1 itself.
+    // bits only for alpha1 = 256, where the weight is the alpha byte + 1 itself. Below it, x86
+    // takes the product's high half against alpha1 * 256 (at most 65280): one instruction for
+    // a multiply and a shift.
     static inline __attribute__((always_inline)) halves weights(const words &s, uint32_t alpha1)
     {
         const halves a1 = alpha_lanes(s, std::make_index_sequence<bytes>()) + 1;
-        return alpha1 == copy_full_alpha1 ? a1 : (a1 * static_cast<uint16_t>(alpha1)) >> 8;
+        if (alpha1 == copy_full_alpha1)
+            return a1;
+#if PIXEL_WIDE_LEVELS
+        return pixel_vector<bytes>::mulhi(a1, halves{} + static_cast<uint16_t>(alpha1 << 8));
+#else
+        return (a1 * static_cast<uint16_t>(alpha1)) >> 8;
+#endif
     }
 };
 
