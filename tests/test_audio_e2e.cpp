@@ -28,6 +28,9 @@ namespace {
 
 constexpr int32_t bytes_per_second = 176400;       // 44100 Hz, 16-bit stereo
 constexpr int32_t wanted_seconds = 3;              // sound to collect before stopping the program
+// The samples compared: those wanted_seconds. What the device receives after the program is
+// told to stop may be the silence of a device being paused and closed, later on a busy machine.
+constexpr size_t wanted_samples = static_cast<size_t>(wanted_seconds) * bytes_per_second / sizeof(int16_t);
 constexpr int32_t disk_delay_ms = 10;              // the disk driver's pause per buffer
 constexpr auto collect_limit = 120s;               // give up waiting for sound after this
 constexpr auto stop_limit = 20s;                   // time to end after SIGTERM
@@ -87,7 +90,7 @@ TEST(AudioEndToEnd, DevicePlaysTheSoundtrackAsDecoded)
     size_t b = first_sound(reference);
     ASSERT_LT(b, reference.size()) << "the reference decode is silent";
     ASSERT_LT(a, played.size()) << "the device received only silence";
-    size_t n = std::min(played.size() - a, reference.size() - b);
+    size_t n = std::min({played.size() - a, reference.size() - b, wanted_samples});
     ASSERT_GE(n, static_cast<size_t>(bytes_per_second / 2)) << "less than one second of sound was played";
     for (size_t i = 0; i < n; i++)
         ASSERT_EQ(played[a + i], reference[b + i]) << "sample " << i << " after the first sound";
@@ -106,7 +109,7 @@ TEST(AudioEndToEnd, StartOptionPlaysFromTheSameSample)
     ASSERT_NE(reference[from], 0) << "the soundtrack is silent where the test starts it";
     size_t a = first_sound(played);
     ASSERT_LT(a, played.size()) << "the device received only silence";
-    size_t n = std::min(played.size() - a, reference.size() - from);
+    size_t n = std::min({played.size() - a, reference.size() - from, wanted_samples});
     ASSERT_GE(n, static_cast<size_t>(bytes_per_second / 2)) << "less than one second of sound was played";
     for (size_t i = 0; i < n; i++)
         ASSERT_EQ(played[a + i], reference[from + i]) << "sample " << i << " after the first sound";
