@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 // alpha + 1 at the full alpha of 255.
@@ -60,13 +61,12 @@ struct copy_lanes : pixel_vector<bytes> {
     {
 #if PIXEL_WIDE_LEVELS
         if constexpr (bytes > pixel_narrow_bytes) {
-            if constexpr (bytes == pixel_avx512_bytes) {
-                constexpr pixel_chars64 index = {static_cast<char>(i % 2 ? 0x80 : (i / 4 * 4 + 3) % 16)...};
-                return (halves)__builtin_ia32_pshufb512_mask((pixel_chars64)s, index, pixel_chars64{}, ~0ull);
-            } else {
-                constexpr pixel_chars32 index = {static_cast<char>(i % 2 ? 0x80 : (i / 4 * 4 + 3) % 16)...};
-                return (halves)__builtin_ia32_pshufb256((pixel_chars32)s, index);
-            }
+            typedef std::conditional_t<bytes == pixel_avx512_bytes, pixel_chars64, pixel_chars32> chars;
+            constexpr chars index = {static_cast<char>(i % 2 ? 0x80 : (i / 4 * 4 + 3) % 16)...};
+            if constexpr (bytes == pixel_avx512_bytes)
+                return (halves)__builtin_ia32_pshufb512_mask((chars)s, index, chars{}, ~0ull);
+            else
+                return (halves)__builtin_ia32_pshufb256((chars)s, index);
         }
 #endif
         const words a = s >> 24;
