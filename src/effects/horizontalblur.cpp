@@ -72,6 +72,32 @@ BLUR_INLINE void horizontalblur_transpose(const typename blur_lanes<side>::pixel
     }
 }
 
+// The next group's source rows, asked of the caches one line per step of the current group's
+// filter, so that they arrive while it computes. Read side by side, up to sixteen rows at a
+// time, they are more streams than the processor's own prefetchers follow: from memory,
+// asking ahead took about a sixth off a blur. Asked all at once, before the filter, they cost
+// time even from the caches.
+struct horizontalblur_ahead {
+    const char *row; // the row being asked for
+    int32_t rows;    // rows left, that one included
+    size_t bytes;    // of a row
+    size_t at;       // offset of its next line
+};
+
+BLUR_INLINE void horizontalblur_ask(horizontalblur_ahead &a)
+{
+    constexpr size_t cache_line = 64;
+    if (a.rows <= 0)
+        return;
+    __builtin_prefetch(a.row + a.at);
+    a.at += cache_line;
+    if (a.at >= a.bytes) {
+        a.at = 0;
+        a.row += a.bytes;
+        a.rows--;
+    }
+}
+
 // Byte c of every pixel of v, as integers.
 template <int32_t rows>
 BLUR_INLINE void horizontalblur_byte(const typename blur_lanes<rows>::pixels &v, int c,
@@ -122,7 +148,8 @@ BLUR_INLINE void horizontalblur_first_sums(const typename blur_lanes<rows>::pixe
 // and remainders (blur.h, blur_divided_step) in 16-bit lanes, bytes 0 and 2 of a row in one
 // word, bytes 1 and 3 in another.
 template <int32_t rows>
-BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
+BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
+                                             horizontalblur_ahead &ahead)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename blur_lanes<rows>::ints ints;
@@ -146,6 +173,7 @@ BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *
         line[p] = (pixels)(q_even | q_odd << 8);
         if (++p == n)
             break;
+        horizontalblur_ask(ahead);
         const halves add = (halves)line[p + size], sub = (halves)line[p];
         q_even += (halves)blur_divided_step<shorts>(r_even, (add & 0xFF) - (sub & 0xFF), d);
         q_odd += (halves)blur_divided_step<shorts>(r_odd, (add >> 8) - (sub >> 8), d);
@@ -155,7 +183,8 @@ BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *
 // The same filter with biased float sums, dividing exactly, for sizes too large for the float
 // reciprocal.
 template <int32_t rows>
-BLUR_INLINE void horizontalblur_line_exact(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
+BLUR_INLINE void horizontalblur_line_exact(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
+                                           horizontalblur_ahead &ahead)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename blur_lanes<rows>::ints ints;
@@ -170,6 +199,7 @@ BLUR_INLINE void horizontalblur_line_exact(typename blur_lanes<rows>::pixels *li
         line[p] = out;
         if (++p == n)
             break;
+        horizontalblur_ask(ahead);
         for (int c = 0; c < 4; c++) {
             ints in, gone;
             horizontalblur_byte<rows>(line[p + size], c, in);
@@ -220,7 +250,8 @@ horizontalblur_divide(const typename pixel_vector<rows * 4>::halves &sums, uint3
 // and 2 of a row in one word, bytes 1 and 3 in another. Each lane stays within 0 .. 65280, so
 // adding and dropping never carries between lanes.
 template <int32_t rows>
-BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size)
+BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
+                                            horizontalblur_ahead &ahead)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename pixel_vector<rows * 4>::halves halves;
@@ -239,18 +270,20 @@ BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *l
                            horizontalblur_divide<rows>(odd, magic, size) << 8);
         if (++p == n)
             break;
+        horizontalblur_ask(ahead);
         const halves add = (halves)line[p + size], sub = (halves)line[p];
         even += (add & 0xFF) - (sub & 0xFF);
         odd += (add >> 8) - (sub >> 8);
     }
 }
 
-// Blurs rows y .. y + count - 1 (count <= rows). A short group repeats its last row in the
-// spare lanes and never writes them. The whole group is read into line (w + size pixel
-// vectors) before any of it is written, so src may be dst.
+// Blurs rows y .. y + count - 1 (count <= rows), asking ahead for the next_rows rows from
+// next. A short group repeats its last row in the spare lanes and never writes them. The whole
+// group is read into line (w + size pixel vectors) before any of it is written, so src may be
+// dst.
 template <int32_t rows>
 BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int32_t y, int32_t count, int32_t size,
-                                      typename blur_lanes<rows>::pixels *line)
+                                      typename blur_lanes<rows>::pixels *line, const uint32_t *next, int32_t next_rows)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     constexpr int32_t side = rows < blur_block ? rows : blur_block; // of the transposed blocks
@@ -304,12 +337,14 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
         for (int32_t r = 0; r < rows; r++)
             middle[x][r] = src[r][x];
 
+    horizontalblur_ahead ahead = {reinterpret_cast<const char *>(next), next_rows,
+                                  static_cast<size_t>(w) * sizeof(uint32_t), 0};
     if (size <= blur_max_packed_size)
-        horizontalblur_line_packed<rows>(line, w, size);
+        horizontalblur_line_packed<rows>(line, w, size, ahead);
     else if (size <= blur_max_reciprocal_size)
-        horizontalblur_line_divided<rows>(line, w, size);
+        horizontalblur_line_divided<rows>(line, w, size, ahead);
     else
-        horizontalblur_line_exact<rows>(line, w, size);
+        horizontalblur_line_exact<rows>(line, w, size, ahead);
 
     x = 0;
     for (; x + side <= w; x += side) {
@@ -355,8 +390,12 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
         effect_allocationfailed = true;
         return;
     }
-    for (int32_t y = 0; y < h; y += rows)
-        horizontalblur_group<rows>(d->src, d->dst, y, h - y < rows ? h - y : rows, d->size, line);
+    for (int32_t y = 0; y < h; y += rows) {
+        const int32_t count = h - y < rows ? h - y : rows;
+        const int32_t after = h - y - count;
+        horizontalblur_group<rows>(d->src, d->dst, y, count, d->size, line,
+                                   d->src->pixels + static_cast<size_t>(y + count) * w, after < rows ? after : rows);
+    }
     free(line);
 }
 
