@@ -18,12 +18,11 @@ constexpr uint32_t copy_full_alpha1 = 256;
 // processor's own prefetchers pick up each row's start late. One run of rows they follow
 // well, and there asking costs time when the rows are already in the caches.
 constexpr int64_t copy_prefetch_rows = 2;
-constexpr size_t copy_cache_line = 64;
 
 static inline __attribute__((always_inline)) void copy_prefetch(const uint32_t *row, size_t bytes)
 {
     const char *c = reinterpret_cast<const char *>(row);
-    for (size_t k = 0; k < bytes; k += copy_cache_line)
+    for (size_t k = 0; k < bytes; k += pixel_cache_line)
         __builtin_prefetch(c + k);
 }
 

@@ -86,11 +86,10 @@ struct horizontalblur_ahead {
 
 BLUR_INLINE void horizontalblur_ask(horizontalblur_ahead &a)
 {
-    constexpr size_t cache_line = 64;
     if (a.rows <= 0)
         return;
     __builtin_prefetch(a.row + a.at);
-    a.at += cache_line;
+    a.at += pixel_cache_line;
     if (a.at >= a.bytes) {
         a.at = 0;
         a.row += a.bytes;
@@ -277,13 +276,12 @@ BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *l
     }
 }
 
-// Blurs rows y .. y + count - 1 (count <= rows), asking ahead for the next_rows rows from
-// next. A short group repeats its last row in the spare lanes and never writes them. The whole
-// group is read into line (w + size pixel vectors) before any of it is written, so src may be
-// dst.
+// Blurs rows y .. y + count - 1 (count <= rows), asking ahead for the rows of ahead. A short
+// group repeats its last row in the spare lanes and never writes them. The whole group is read
+// into line (w + size pixel vectors) before any of it is written, so src may be dst.
 template <int32_t rows>
 BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int32_t y, int32_t count, int32_t size,
-                                      typename blur_lanes<rows>::pixels *line, const uint32_t *next, int32_t next_rows)
+                                      typename blur_lanes<rows>::pixels *line, horizontalblur_ahead ahead)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     constexpr int32_t side = rows < blur_block ? rows : blur_block; // of the transposed blocks
@@ -337,8 +335,6 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
         for (int32_t r = 0; r < rows; r++)
             middle[x][r] = src[r][x];
 
-    horizontalblur_ahead ahead = {reinterpret_cast<const char *>(next), next_rows,
-                                  static_cast<size_t>(w) * sizeof(uint32_t), 0};
     if (size <= blur_max_packed_size)
         horizontalblur_line_packed<rows>(line, w, size, ahead);
     else if (size <= blur_max_reciprocal_size)
@@ -393,8 +389,10 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
     for (int32_t y = 0; y < h; y += rows) {
         const int32_t count = h - y < rows ? h - y : rows;
         const int32_t after = h - y - count;
-        horizontalblur_group<rows>(d->src, d->dst, y, count, d->size, line,
-                                   d->src->pixels + static_cast<size_t>(y + count) * w, after < rows ? after : rows);
+        const horizontalblur_ahead ahead = {
+            reinterpret_cast<const char *>(d->src->pixels + static_cast<size_t>(y + count) * w),
+            after < rows ? after : rows, static_cast<size_t>(w) * sizeof(uint32_t), 0};
+        horizontalblur_group<rows>(d->src, d->dst, y, count, d->size, line, ahead);
     }
     free(line);
 }

@@ -3,6 +3,7 @@
 // Each helper works on all colour channels of a word at once and is written for the vectoriser.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -91,6 +92,9 @@ static inline auto pixel_call(A &&...a)
 {
     return pixel_versions<body>::table[pixel_level_current](std::forward<A>(a)...);
 }
+
+// Bytes of a cache line, the unit in which the hot loops ask the caches for rows ahead.
+constexpr size_t pixel_cache_line = 64;
 
 // Bodies written with GCC's vector types are templates over the vector width in bytes,
 // body<bytes>::run: 16 for the plain and SSE4 versions, 32 for AVX2, 64 for AVX-512.
