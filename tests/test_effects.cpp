@@ -873,8 +873,9 @@ TEST(Blur, UniformColourAndAlphaMix)
 {
     for (const auto &b : blurs) {
         SCOPED_TRACE(b.name);
-        // 9001 is past the sizes that divide by a reciprocal.
-        for (int32_t size : {7, 9001}) {
+        // 250's sums carry a bias into its 16-bit division; 9001 is past the sizes that divide
+        // by a reciprocal.
+        for (int32_t size : {7, 250, 9001}) {
             const int32_t n = size / 2 + 3;
             image flat(b.vertical ? 9 : n, b.vertical ? n : 9, 0x80C0FF01), out(flat.buf.width, flat.buf.height);
             blur_data d{&flat.buf, &out.buf, size};
@@ -959,18 +960,13 @@ TEST(Blur, LargeSizesDivideExactly)
 
 TEST(Blur, IntegerReciprocalDivisionIsExact)
 {
-    // The 32-bit reciprocal for every window sum, the 16-bit division for every 16-bit value.
+    // Every window sum of every size that divides in 16 bits.
     for (int32_t size = blur_copy_size + 1; size <= blur_max_packed_size; size++) {
-        const uint32_t magic = blur_magic(size);
-        const uint16_t magic16 = blur_magic16(size);
-        for (uint32_t n = 0; n <= UINT16_MAX; n++) {
-            const uint32_t q = n / static_cast<uint32_t>(size);
-            if (n <= 255u * static_cast<uint32_t>(size) && (n * magic) >> blur_magic_shift != q) {
-                ADD_FAILURE() << n << " / " << size;
-                return;
-            }
-            if (blur_divide16(static_cast<uint16_t>(n), magic16, static_cast<uint16_t>(size)) != q) {
-                ADD_FAILURE() << n << " / " << size << " in 16 bits";
+        const blur_divisor &d = blur_divisors.of[size];
+        for (uint32_t n = 0; n <= 255u * static_cast<uint32_t>(size); n++) {
+            if (blur_divide16(static_cast<uint16_t>(n + d.bias), d) != n / static_cast<uint32_t>(size)) {
+                ADD_FAILURE() << n << " / " << size << " with magic " << d.magic << ", shift " << d.shift
+                              << ", bias " << d.bias;
                 return;
             }
         }

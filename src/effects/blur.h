@@ -23,33 +23,74 @@ static inline int32_t blur_quotient(float s, float recip)
 }
 
 // Sizes up to this keep their window sums below 2^16 (256 * 255 = 65280), two to a word, and
-// divide with an integer reciprocal: n / size = (n * blur_magic(size)) >> 24 for every
-// n <= 255 * size, since the rounding excess of the reciprocal, less than size, times n stays
-// below 2^24, and n * blur_magic(size) below 2^32.
+// divide them with one multiply-high and a shift (blur_divisor).
 constexpr int32_t blur_max_packed_size = 256;
 // Bytes that a 16-bit partial sum holds: 257 * 255 = 65535.
 constexpr int32_t blur_packed_terms = 257;
-constexpr int blur_magic_shift = 24;
 
-static inline uint32_t blur_magic(int32_t size)
+// n / size = ((n + bias) * magic) >> (16 + shift) for every window sum n <= 255 * size, with
+// magic below 2^16: a reciprocal of size rounded up (bias 0) or down (bias 1). The sums carry
+// the bias from their start, so a quotient costs a multiply-high and a shift.
+struct blur_divisor {
+    uint16_t magic;
+    uint16_t shift;
+    uint16_t bias;
+};
+
+// Within the window sums n = q * size + r of one remainder r, ((n + bias) * magic) / 2^(16 +
+// shift) - q is linear in q, so it lies in [0, 1), and the floor is q, for every such n when it
+// does for the least and the greatest.
+constexpr bool blur_divisor_exact(const blur_divisor &d, int32_t size)
 {
-    return ((1u << blur_magic_shift) + static_cast<uint32_t>(size) - 1) / static_cast<uint32_t>(size);
+    const int64_t most = 255 * static_cast<int64_t>(size), one = int64_t{1} << (16 + d.shift);
+    for (int64_t r = 0; r < size; r++)
+        for (const int64_t n : {r, most - (most - r) % size}) {
+            const int64_t scaled = (n + d.bias) * d.magic, q = n / size;
+            if (scaled < q * one || scaled >= (q + 1) * one)
+                return false;
+        }
+    return true;
 }
 
-// The same quotient in 16-bit lanes, for sizes 3 .. blur_max_packed_size and any n < 2^16:
-// magic = floor(2^16 / size) falls short of 2^16 / size by less than 1, so (n * magic) >> 16
-// falls short of n / size by less than n / 2^16 < 1. That q is n / size or one less, and the
-// remainder n - q * size (below 2 * size <= 512) tells which.
-static inline uint16_t blur_magic16(int32_t size)
+// The first exact divisor, trying the largest shifts first, then rounding up before down.
+constexpr blur_divisor blur_divisor_find(int32_t size)
 {
-    return static_cast<uint16_t>((1u << 16) / static_cast<uint32_t>(size));
+    for (int shift = 8; shift >= 0; shift--)
+        for (uint16_t bias = 0; bias <= 1; bias++) {
+            const int64_t one = int64_t{1} << (16 + shift);
+            const int64_t magic = bias ? one / size : (one + size - 1) / size;
+            const blur_divisor d = {static_cast<uint16_t>(magic), static_cast<uint16_t>(shift), bias};
+            if (magic < (1 << 16) && blur_divisor_exact(d, size))
+                return d;
+        }
+    return {};
 }
 
-static inline uint16_t blur_divide16(uint16_t n, uint16_t magic, uint16_t size)
+struct blur_divisor_table {
+    blur_divisor of[blur_max_packed_size + 1];
+    bool complete;
+};
+
+constexpr blur_divisor_table blur_divisors_make()
 {
-    const uint16_t q = static_cast<uint16_t>((static_cast<uint32_t>(n) * magic) >> 16);
-    const int16_t r = static_cast<int16_t>(n - q * size);
-    return static_cast<uint16_t>(q + (r >= static_cast<int16_t>(size)));
+    blur_divisor_table t = {};
+    t.complete = true;
+    for (int32_t size = blur_copy_size + 1; size <= blur_max_packed_size; size++) {
+        t.of[size] = blur_divisor_find(size);
+        t.complete = t.complete && t.of[size].magic != 0;
+    }
+    return t;
+}
+
+// The divisors of sizes 3 .. blur_max_packed_size, found while compiling.
+constexpr blur_divisor_table blur_divisors = blur_divisors_make();
+static_assert(blur_divisors.complete, "every packed size has an exact divisor");
+
+// n / size for a window sum carrying its divisor's bias.
+static inline uint16_t blur_divide16(uint16_t biased, const blur_divisor &d)
+{
+    const uint16_t high = static_cast<uint16_t>((static_cast<uint32_t>(biased) * d.magic) >> 16);
+    return static_cast<uint16_t>(high >> d.shift);
 }
 
 // Sizes above blur_max_packed_size keep, for each window, its quotient and remainder by size

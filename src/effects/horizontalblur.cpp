@@ -208,46 +208,27 @@ BLUR_INLINE void horizontalblur_line_exact(typename blur_lanes<rows>::pixels *li
     }
 }
 
-// Each 16-bit lane of sums (at most 255 * size) divided by size, for sizes up to
-// blur_max_packed_size.
+// Each 16-bit lane of sums (at most 255 * size, plus the divisor's bias) divided by size, for
+// sizes up to blur_max_packed_size.
+template <int32_t rows>
+BLUR_INLINE typename pixel_vector<rows * 4>::halves
+horizontalblur_divide(const typename pixel_vector<rows * 4>::halves &sums, const blur_divisor &d)
+{
 #if PIXEL_WIDE_LEVELS
-// One multiply-high by blur_magic16, then a correction by the remainder.
-static inline uint16_t horizontalblur_magic(int32_t size)
-{
-    return blur_magic16(size);
-}
-
-template <int32_t rows>
-BLUR_INLINE typename pixel_vector<rows * 4>::halves
-horizontalblur_divide(const typename pixel_vector<rows * 4>::halves &sums, uint16_t magic, int32_t size)
-{
-    typedef typename pixel_vector<rows * 4>::halves halves;
-    typedef int16_t shorts __attribute__((vector_size(rows * 4)));
-    const halves t = pixel_vector<rows * 4>::mulhi(sums, halves{} + magic);
-    // The remainder is below 2 * size; at least size means t fell one short.
-    return t - (halves)((shorts)(sums - t * static_cast<uint16_t>(size)) > static_cast<int16_t>(size - 1));
-}
+    return pixel_vector<rows * 4>::mulhi(sums, typename pixel_vector<rows * 4>::halves{} + d.magic) >> d.shift;
 #else
-// Without x86's multiply-high: (sum * blur_magic) >> 24 in each word's halves.
-static inline uint32_t horizontalblur_magic(int32_t size)
-{
-    return blur_magic(size);
-}
-
-template <int32_t rows>
-BLUR_INLINE typename pixel_vector<rows * 4>::halves
-horizontalblur_divide(const typename pixel_vector<rows * 4>::halves &sums, uint32_t magic, int32_t)
-{
+    // Without x86's multiply-high, the same product in 32 bits, for each word's halves.
     typedef typename blur_lanes<rows>::pixels pixels;
     const pixels w = (pixels)sums;
-    return (typename pixel_vector<rows * 4>::halves)(((w & 0xFFFF) * magic) >> blur_magic_shift |
-                                                     (((w >> 16) * magic) >> blur_magic_shift) << 16);
-}
+    const int shift = 16 + d.shift;
+    return (typename pixel_vector<rows * 4>::halves)(((w & 0xFFFF) * d.magic) >> shift |
+                                                     (((w >> 16) * d.magic) >> shift) << 16);
 #endif
+}
 
 // The same filter for sizes up to blur_max_packed_size, whose sums fit 16-bit lanes: bytes 0
-// and 2 of a row in one word, bytes 1 and 3 in another. Each lane stays within 0 .. 65280, so
-// adding and dropping never carries between lanes.
+// and 2 of a row in one word, bytes 1 and 3 in another. Each lane stays within 0 .. 65281 (the sum
+// and its divisor's bias), so adding and dropping never carries between lanes.
 template <int32_t rows>
 BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
                                             horizontalblur_ahead &ahead)
@@ -256,17 +237,16 @@ BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *l
     typedef typename pixel_vector<rows * 4>::halves halves;
     const int32_t before = (size - 1) / 2;
     const uint16_t copies = static_cast<uint16_t>(before + 1);
+    const blur_divisor &divisor = blur_divisors.of[size];
     // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
-    halves even = ((halves)line[0] & 0xFF) * copies;
-    halves odd = ((halves)line[0] >> 8) * copies;
+    halves even = ((halves)line[0] & 0xFF) * copies + divisor.bias;
+    halves odd = ((halves)line[0] >> 8) * copies + divisor.bias;
     for (int32_t k = before + 2; k <= size; k++) {
         even += (halves)line[k] & 0xFF;
         odd += (halves)line[k] >> 8;
     }
-    const auto magic = horizontalblur_magic(size);
     for (int32_t p = 0;;) {
-        line[p] = (pixels)(horizontalblur_divide<rows>(even, magic, size) |
-                           horizontalblur_divide<rows>(odd, magic, size) << 8);
+        line[p] = (pixels)(horizontalblur_divide<rows>(even, divisor) | horizontalblur_divide<rows>(odd, divisor) << 8);
         if (++p == n)
             break;
         horizontalblur_ask(ahead);

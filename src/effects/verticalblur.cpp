@@ -28,46 +28,71 @@ PIXEL_BODY void verticalblur_add(float *sums, const uint8_t *row, size_t n)
 }
 
 // Moves the window one row down (adds one row, drops another) and writes the averages, for
-// sizes up to blur_max_packed_size, whose sums (at most 65280) fit 16 bits and divide in
-// 16-bit lanes, twice as many to a vector as 32-bit products would allow.
-PIXEL_BODY void verticalblur_step_packed(uint16_t *sums, const uint8_t *add, const uint8_t *sub,
-                                                         uint8_t *out, size_t n, uint16_t magic,
-                                                         uint16_t size)
-{
-    size_t j = 0;
-#if defined(__wasm_simd128__)
-    // The page's compiler widens the loop below to 32-bit products, eight bytes a step; here
-    // sixteen bytes a step, each product's high half taken by extended multiplies.
-    const v128_t m = wasm_i16x8_splat(static_cast<int16_t>(magic));
-    const v128_t d = wasm_i16x8_splat(static_cast<int16_t>(size));
-    for (; j + 16 <= n; j += 16) {
-        const v128_t a = wasm_v128_load(add + j), b = wasm_v128_load(sub + j);
-        v128_t q[2];
-        for (int half = 0; half < 2; half++) {
-            const v128_t wa = half ? wasm_u16x8_extend_high_u8x16(a) : wasm_u16x8_extend_low_u8x16(a);
-            const v128_t wb = half ? wasm_u16x8_extend_high_u8x16(b) : wasm_u16x8_extend_low_u8x16(b);
-            const v128_t s = wasm_i16x8_sub(wasm_i16x8_add(wasm_v128_load(sums + j + 8 * half), wa), wb);
-            wasm_v128_store(sums + j + 8 * half, s);
-            const v128_t t = wasm_i16x8_shuffle(wasm_u32x4_extmul_low_u16x8(s, m),
-                                                wasm_u32x4_extmul_high_u16x8(s, m), 1, 3, 5, 7, 9, 11, 13, 15);
-            const v128_t r = wasm_i16x8_sub(s, wasm_i16x8_mul(t, d));
-            q[half] = wasm_i16x8_sub(t, wasm_i16x8_ge(r, d)); // a true lane is -1
+// sizes up to blur_max_packed_size, whose sums (at most 65280, plus the divisor's bias) fit 16
+// bits and divide in 16-bit lanes, twice as many to a vector as 32-bit products would allow.
+template <int bytes>
+struct verticalblur_step_packed {
+    static inline __attribute__((always_inline)) void run(uint16_t *sums, const uint8_t *add, const uint8_t *sub,
+                                                          uint8_t *out, size_t n, blur_divisor divisor)
+    {
+        size_t j = 0;
+#if PIXEL_WIDE_LEVELS
+        // Written out in vectors, as many bytes a step as the level's width: left to itself,
+        // GCC folds the two shifts of the quotient into one and widens the product to 32 bits.
+        typedef typename pixel_vector<bytes>::halves halves;
+        typedef uint8_t half_octets __attribute__((vector_size(bytes / 2)));
+        constexpr size_t lanes = bytes / 2; // of halves
+        const halves magic = halves{} + divisor.magic;
+        // The lanes bytes from at on: added and dropped, their sums moved and divided.
+        auto part = [&](size_t at) __attribute__((always_inline)) {
+            half_octets a, b;
+            halves s;
+            memcpy(&a, add + at, lanes);
+            memcpy(&b, sub + at, lanes);
+            memcpy(&s, sums + at, sizeof(s));
+            s += __builtin_convertvector(a, halves) - __builtin_convertvector(b, halves);
+            memcpy(sums + at, &s, sizeof(s));
+            const halves q = pixel_vector<bytes>::mulhi(s, magic) >> divisor.shift;
+            const half_octets narrow = __builtin_convertvector(q, half_octets);
+            memcpy(out + at, &narrow, lanes);
+        };
+        for (; j + bytes <= n; j += bytes) {
+            part(j);
+            part(j + lanes);
         }
-        wasm_v128_store(out + j, wasm_u8x16_narrow_i16x8(q[0], q[1]));
-    }
+#elif defined(__wasm_simd128__)
+        // The page's compiler widens the loop below to 32-bit products, eight bytes a step; here
+        // sixteen bytes a step, each product's high half taken by extended multiplies.
+        const v128_t m = wasm_i16x8_splat(static_cast<int16_t>(divisor.magic));
+        for (; j + 16 <= n; j += 16) {
+            const v128_t a = wasm_v128_load(add + j), b = wasm_v128_load(sub + j);
+            v128_t q[2];
+            for (int half = 0; half < 2; half++) {
+                const v128_t wa = half ? wasm_u16x8_extend_high_u8x16(a) : wasm_u16x8_extend_low_u8x16(a);
+                const v128_t wb = half ? wasm_u16x8_extend_high_u8x16(b) : wasm_u16x8_extend_low_u8x16(b);
+                const v128_t s = wasm_i16x8_sub(wasm_i16x8_add(wasm_v128_load(sums + j + 8 * half), wa), wb);
+                wasm_v128_store(sums + j + 8 * half, s);
+                const v128_t t = wasm_i16x8_shuffle(wasm_u32x4_extmul_low_u16x8(s, m),
+                                                    wasm_u32x4_extmul_high_u16x8(s, m), 1, 3, 5, 7, 9, 11, 13, 15);
+                q[half] = wasm_u16x8_shr(t, divisor.shift);
+            }
+            wasm_v128_store(out + j, wasm_u8x16_narrow_i16x8(q[0], q[1]));
+        }
 #endif
-    for (; j < n; j++) {
-        const uint16_t s = static_cast<uint16_t>(sums[j] + add[j] - sub[j]);
-        sums[j] = s;
-        out[j] = static_cast<uint8_t>(blur_divide16(s, magic, size));
+        for (; j < n; j++) {
+            const uint16_t s = static_cast<uint16_t>(sums[j] + add[j] - sub[j]);
+            sums[j] = s;
+            out[j] = static_cast<uint8_t>(blur_divide16(s, divisor));
+        }
     }
-}
+};
 
-// sums = weight * row, and the following rows added, in 16 bits.
-PIXEL_BODY void verticalblur_start_packed(uint16_t *sums, const uint8_t *row, size_t n, uint16_t weight)
+// sums = weight * row + bias, and the following rows added, in 16 bits.
+PIXEL_BODY void verticalblur_start_packed(uint16_t *sums, const uint8_t *row, size_t n, uint16_t weight,
+                                          uint16_t bias)
 {
     for (size_t j = 0; j < n; j++)
-        sums[j] = static_cast<uint16_t>(row[j] * weight);
+        sums[j] = static_cast<uint16_t>(row[j] * weight + bias);
 }
 
 PIXEL_BODY void verticalblur_add_packed(uint16_t *sums, const uint8_t *row, size_t n)
@@ -187,16 +212,15 @@ void verticalblur_run(void *data, int32_t)
 
     if (size <= blur_max_packed_size) {
         uint16_t *packed = reinterpret_cast<uint16_t *>(sums);
-        pixel_call<verticalblur_start_packed>(packed, row(0), n, static_cast<uint16_t>(before + 1));
+        const blur_divisor &divisor = blur_divisors.of[size];
+        pixel_call<verticalblur_start_packed>(packed, row(0), n, static_cast<uint16_t>(before + 1), divisor.bias);
         for (int32_t y = 1; y <= after; y++)
             pixel_call<verticalblur_add_packed>(packed, row(y), n);
-        const uint16_t magic = blur_magic16(size);
         for (int32_t y = 0; y < h; y++) {
             // Row 0's window is already summed: adding and dropping row 0 leaves it as it is.
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-            pixel_call<verticalblur_step_packed>(packed, add, sub, dst + static_cast<size_t>(y) * n, n, magic,
-                                                 static_cast<uint16_t>(size));
+            pixel_vector_call<verticalblur_step_packed>(packed, add, sub, dst + static_cast<size_t>(y) * n, n, divisor);
         }
     } else if (divided) {
         int32_t *totals = reinterpret_cast<int32_t *>(sums);
@@ -205,7 +229,8 @@ void verticalblur_run(void *data, int32_t)
         pixel_call<verticalblur_start_totals>(totals, row(0), n, before + 1);
         for (int32_t y = 1; y <= after; y += blur_packed_terms) {
             const int32_t last = after - y < blur_packed_terms ? after : y + blur_packed_terms - 1;
-            pixel_call<verticalblur_start_packed>(partial, row(y), n, static_cast<uint16_t>(1));
+            pixel_call<verticalblur_start_packed>(partial, row(y), n, static_cast<uint16_t>(1),
+                                                  static_cast<uint16_t>(0));
             for (int32_t k = y + 1; k <= last; k++)
                 pixel_call<verticalblur_add_packed>(partial, row(k), n);
             pixel_call<verticalblur_add_partial>(totals, partial, n);
