@@ -27,6 +27,63 @@ PIXEL_BODY void verticalblur_add(float *sums, const uint8_t *row, size_t n)
         sums[j] += static_cast<float>(row[j]);
 }
 
+#if PIXEL_WIDE_LEVELS
+// Bytes in and out of the 16-bit lanes of a vector of the level's width. GCC's own conversions
+// take two to four instructions where one does. Every lane packed is at most 255, which the
+// packing's saturation keeps.
+template <int bytes>
+struct verticalblur_lanes {
+    typedef typename pixel_vector<bytes>::halves halves;
+    typedef typename pixel_vector<bytes>::octets octets;
+    typedef char chars16 __attribute__((vector_size(16)));
+    typedef char chars32 __attribute__((vector_size(32)));
+    typedef uint8_t half_octets __attribute__((vector_size(bytes / 2)));
+
+    // The bytes bytes from p, the first half in low's lanes and the second in high's.
+    static inline __attribute__((always_inline)) void widen(const uint8_t *p, halves &low, halves &high)
+    {
+        if constexpr (bytes == pixel_avx512_bytes) {
+            chars32 first, second;
+            memcpy(&first, p, sizeof(first));
+            memcpy(&second, p + sizeof(first), sizeof(second));
+            low = (halves)__builtin_ia32_pmovzxbw512_mask(first, pixel_shorts64{}, ~0u);
+            high = (halves)__builtin_ia32_pmovzxbw512_mask(second, pixel_shorts64{}, ~0u);
+        } else if constexpr (bytes == pixel_avx2_bytes) {
+            chars16 first, second;
+            memcpy(&first, p, sizeof(first));
+            memcpy(&second, p + sizeof(first), sizeof(second));
+            low = (halves)__builtin_ia32_pmovzxbw256(first);
+            high = (halves)__builtin_ia32_pmovzxbw256(second);
+        } else {
+            octets c;
+            memcpy(&c, p, sizeof(c));
+            low = (halves)__builtin_shufflevector(c, octets{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+            high = (halves)__builtin_shufflevector(c, octets{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30,
+                                                   15, 31);
+        }
+    }
+
+    // low's lanes, then high's, as bytes at p.
+    static inline __attribute__((always_inline)) void narrow(uint8_t *p, const halves &low, const halves &high)
+    {
+        if constexpr (bytes == pixel_avx512_bytes) {
+            const half_octets first = __builtin_convertvector(low, half_octets);
+            const half_octets second = __builtin_convertvector(high, half_octets);
+            memcpy(p, &first, sizeof(first));
+            memcpy(p + sizeof(first), &second, sizeof(second));
+        } else if constexpr (bytes == pixel_avx2_bytes) {
+            typedef int64_t quads __attribute__((vector_size(32)));
+            const quads q = (quads)__builtin_ia32_packuswb256((pixel_shorts32)low, (pixel_shorts32)high);
+            const quads ordered = __builtin_shufflevector(q, q, 0, 2, 1, 3); // packing works per 128 bits
+            memcpy(p, &ordered, sizeof(ordered));
+        } else {
+            const chars16 c = __builtin_ia32_packuswb128((pixel_shorts16)low, (pixel_shorts16)high);
+            memcpy(p, &c, sizeof(c));
+        }
+    }
+};
+#endif
+
 // Moves the window one row down (adds one row, drops another) and writes the averages, for
 // sizes up to blur_max_packed_size, whose sums (at most 65280, plus the divisor's bias) fit 16
 // bits and divide in 16-bit lanes, twice as many to a vector as 32-bit products would allow.
@@ -38,27 +95,26 @@ struct verticalblur_step_packed {
         size_t j = 0;
 #if PIXEL_WIDE_LEVELS
         // Written out in vectors, as many bytes a step as the level's width: left to itself,
-        // GCC folds the two shifts of the quotient into one and widens the product to 32 bits.
-        typedef typename pixel_vector<bytes>::halves halves;
-        typedef uint8_t half_octets __attribute__((vector_size(bytes / 2)));
+        // GCC folds the two shifts of the quotient into one, widens the product to 32 bits for
+        // it, and takes several instructions for each widening of bytes to 16 bits.
+        typedef verticalblur_lanes<bytes> L;
+        typedef typename L::halves halves;
         constexpr size_t lanes = bytes / 2; // of halves
-        const halves magic = halves{} + divisor.magic;
-        // The lanes bytes from at on: added and dropped, their sums moved and divided.
-        auto part = [&](size_t at) __attribute__((always_inline)) {
-            half_octets a, b;
+        const halves magic = (halves)(typename pixel_vector<bytes>::words{} + divisor.magic * 0x10001u);
+        // The lanes sums from at on, moved by the bytes a in and b out, and their quotients.
+        auto part = [&](size_t at, const halves &a, const halves &b) __attribute__((always_inline)) {
             halves s;
-            memcpy(&a, add + at, lanes);
-            memcpy(&b, sub + at, lanes);
             memcpy(&s, sums + at, sizeof(s));
-            s += __builtin_convertvector(a, halves) - __builtin_convertvector(b, halves);
+            s += a - b;
             memcpy(sums + at, &s, sizeof(s));
-            const halves q = pixel_vector<bytes>::mulhi(s, magic) >> divisor.shift;
-            const half_octets narrow = __builtin_convertvector(q, half_octets);
-            memcpy(out + at, &narrow, lanes);
+            return pixel_vector<bytes>::mulhi(s, magic) >> divisor.shift;
         };
         for (; j + bytes <= n; j += bytes) {
-            part(j);
-            part(j + lanes);
+            halves a_low, a_high, b_low, b_high;
+            L::widen(add + j, a_low, a_high);
+            L::widen(sub + j, b_low, b_high);
+            const halves low = part(j, a_low, b_low);
+            L::narrow(out + j, low, part(j + lanes, a_high, b_high));
         }
 #elif defined(__wasm_simd128__)
         // The page's compiler widens the loop below to 32-bit products, eight bytes a step; here
