@@ -960,11 +960,15 @@ TEST(Blur, LargeSizesDivideExactly)
 
 TEST(Blur, IntegerReciprocalDivisionIsExact)
 {
-    // Every window sum of every size that divides in 16 bits.
+    // Every window sum of every size that divides in 16 bits, by the multiply-high and by the
+    // 32-bit product, which must not overflow.
     for (int32_t size = blur_copy_size + 1; size <= blur_max_packed_size; size++) {
         const blur_divisor &d = blur_divisors.of[size];
         for (uint32_t n = 0; n <= 255u * static_cast<uint32_t>(size); n++) {
-            if (blur_divide16(static_cast<uint16_t>(n + d.bias), d) != n / static_cast<uint32_t>(size)) {
+            const uint32_t q = n / static_cast<uint32_t>(size);
+            const uint64_t product = static_cast<uint64_t>(n + d.bias) * blur_magic24(d);
+            if (blur_divide16(static_cast<uint16_t>(n + d.bias), d) != q || product > UINT32_MAX ||
+                product >> blur_magic24_shift != q) {
                 ADD_FAILURE() << n << " / " << size << " with magic " << d.magic << ", shift " << d.shift
                               << ", bias " << d.bias;
                 return;

@@ -93,6 +93,17 @@ static inline uint16_t blur_divide16(uint16_t biased, const blur_divisor &d)
     return static_cast<uint16_t>(high >> d.shift);
 }
 
+// The same quotient from a 32-bit product and a fixed shift, ((n + bias) * blur_magic24(d)) >>
+// 24, for vectors without a 16-bit multiply-high whose compilers shift lanes one at a time by a
+// count held in a variable (the page's). The product stays below 2^32: n * magic is below
+// 256 * 2^(16 + shift), and the shift is at most 8.
+constexpr int blur_magic24_shift = 24;
+
+static inline uint32_t blur_magic24(const blur_divisor &d)
+{
+    return static_cast<uint32_t>(d.magic) << (blur_magic24_shift - 16 - d.shift);
+}
+
 // Sizes above blur_max_packed_size keep, for each window, its quotient and remainder by size
 // instead of its sum. A step changes the sum by less than size, so the quotient moves by at
 // most one; the new remainder r is the one of r, r - size and r + size that lies in

@@ -217,12 +217,12 @@ horizontalblur_divide(const typename pixel_vector<rows * 4>::halves &sums, const
 #if PIXEL_WIDE_LEVELS
     return pixel_vector<rows * 4>::mulhi(sums, typename pixel_vector<rows * 4>::halves{} + d.magic) >> d.shift;
 #else
-    // Without x86's multiply-high, the same product in 32 bits, for each word's halves.
+    // Without x86's multiply-high, a 32-bit product with a fixed shift, for each word's halves.
     typedef typename blur_lanes<rows>::pixels pixels;
     const pixels w = (pixels)sums;
-    const int shift = 16 + d.shift;
-    return (typename pixel_vector<rows * 4>::halves)(((w & 0xFFFF) * d.magic) >> shift |
-                                                     (((w >> 16) * d.magic) >> shift) << 16);
+    const uint32_t magic = blur_magic24(d);
+    const pixels low = ((w & 0xFFFF) * magic) >> blur_magic24_shift, high = ((w >> 16) * magic) >> blur_magic24_shift;
+    return (typename pixel_vector<rows * 4>::halves)(low | high << 16);
 #endif
 }
 

@@ -117,9 +117,10 @@ struct verticalblur_step_packed {
             L::narrow(out + j, low, part(j + lanes, a_high, b_high));
         }
 #elif defined(__wasm_simd128__)
-        // The page's compiler widens the loop below to 32-bit products, eight bytes a step; here
-        // sixteen bytes a step, each product's high half taken by extended multiplies.
-        const v128_t m = wasm_i16x8_splat(static_cast<int16_t>(divisor.magic));
+        // The page's compiler widens the loop below to 32-bit products, eight bytes a step, and
+        // shifts each lane on its own by the divisor's shift; here sixteen bytes a step, the
+        // 32-bit products by blur_magic24, whose shift is fixed.
+        const v128_t m = wasm_i32x4_splat(static_cast<int32_t>(blur_magic24(divisor)));
         for (; j + 16 <= n; j += 16) {
             const v128_t a = wasm_v128_load(add + j), b = wasm_v128_load(sub + j);
             v128_t q[2];
@@ -128,9 +129,10 @@ struct verticalblur_step_packed {
                 const v128_t wb = half ? wasm_u16x8_extend_high_u8x16(b) : wasm_u16x8_extend_low_u8x16(b);
                 const v128_t s = wasm_i16x8_sub(wasm_i16x8_add(wasm_v128_load(sums + j + 8 * half), wa), wb);
                 wasm_v128_store(sums + j + 8 * half, s);
-                const v128_t t = wasm_i16x8_shuffle(wasm_u32x4_extmul_low_u16x8(s, m),
-                                                    wasm_u32x4_extmul_high_u16x8(s, m), 1, 3, 5, 7, 9, 11, 13, 15);
-                q[half] = wasm_u16x8_shr(t, divisor.shift);
+                const v128_t low = wasm_i32x4_mul(wasm_u32x4_extend_low_u16x8(s), m);
+                const v128_t high = wasm_i32x4_mul(wasm_u32x4_extend_high_u16x8(s), m);
+                q[half] = wasm_u16x8_narrow_i32x4(wasm_u32x4_shr(low, blur_magic24_shift),
+                                                  wasm_u32x4_shr(high, blur_magic24_shift));
             }
             wasm_v128_store(out + j, wasm_u8x16_narrow_i16x8(q[0], q[1]));
         }
