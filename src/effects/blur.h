@@ -68,23 +68,28 @@ constexpr blur_divisor blur_divisor_find(int32_t size)
 
 struct blur_divisor_table {
     blur_divisor of[blur_max_packed_size + 1];
-    bool complete;
 };
 
 constexpr blur_divisor_table blur_divisors_make()
 {
     blur_divisor_table t = {};
-    t.complete = true;
-    for (int32_t size = blur_copy_size + 1; size <= blur_max_packed_size; size++) {
+    for (int32_t size = blur_copy_size + 1; size <= blur_max_packed_size; size++)
         t.of[size] = blur_divisor_find(size);
-        t.complete = t.complete && t.of[size].magic != 0;
-    }
     return t;
 }
 
 // The divisors of sizes 3 .. blur_max_packed_size, found while compiling.
 constexpr blur_divisor_table blur_divisors = blur_divisors_make();
-static_assert(blur_divisors.complete, "every packed size has an exact divisor");
+
+// A size without an exact divisor keeps a magic of 0.
+constexpr bool blur_divisors_complete()
+{
+    for (int32_t size = blur_copy_size + 1; size <= blur_max_packed_size; size++)
+        if (blur_divisors.of[size].magic == 0)
+            return false;
+    return true;
+}
+static_assert(blur_divisors_complete(), "every packed size has an exact divisor");
 
 // n / size for a window sum carrying its divisor's bias.
 static inline uint16_t blur_divide16(uint16_t biased, const blur_divisor &d)

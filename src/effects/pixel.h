@@ -130,7 +130,8 @@ struct pixel_vector_versions<body, R (*)(A...)> {
 typedef short pixel_shorts16 __attribute__((vector_size(16)));
 typedef short pixel_shorts32 __attribute__((vector_size(32)));
 typedef short pixel_shorts64 __attribute__((vector_size(64)));
-// The bytes of the AVX2 and AVX-512 byte shuffles.
+// The bytes of the byte shuffles, packs and widenings, one type per width.
+typedef char pixel_chars16 __attribute__((vector_size(16)));
 typedef char pixel_chars32 __attribute__((vector_size(32)));
 typedef char pixel_chars64 __attribute__((vector_size(64)));
 #endif

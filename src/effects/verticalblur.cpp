@@ -35,21 +35,19 @@ template <int bytes>
 struct verticalblur_lanes {
     typedef typename pixel_vector<bytes>::halves halves;
     typedef typename pixel_vector<bytes>::octets octets;
-    typedef char chars16 __attribute__((vector_size(16)));
-    typedef char chars32 __attribute__((vector_size(32)));
     typedef uint8_t half_octets __attribute__((vector_size(bytes / 2)));
 
     // The bytes bytes from p, the first half in low's lanes and the second in high's.
     static inline __attribute__((always_inline)) void widen(const uint8_t *p, halves &low, halves &high)
     {
         if constexpr (bytes == pixel_avx512_bytes) {
-            chars32 first, second;
+            pixel_chars32 first, second;
             memcpy(&first, p, sizeof(first));
             memcpy(&second, p + sizeof(first), sizeof(second));
             low = (halves)__builtin_ia32_pmovzxbw512_mask(first, pixel_shorts64{}, ~0u);
             high = (halves)__builtin_ia32_pmovzxbw512_mask(second, pixel_shorts64{}, ~0u);
         } else if constexpr (bytes == pixel_avx2_bytes) {
-            chars16 first, second;
+            pixel_chars16 first, second;
             memcpy(&first, p, sizeof(first));
             memcpy(&second, p + sizeof(first), sizeof(second));
             low = (halves)__builtin_ia32_pmovzxbw256(first);
@@ -77,7 +75,7 @@ struct verticalblur_lanes {
             const quads ordered = __builtin_shufflevector(q, q, 0, 2, 1, 3); // packing works per 128 bits
             memcpy(p, &ordered, sizeof(ordered));
         } else {
-            const chars16 c = __builtin_ia32_packuswb128((pixel_shorts16)low, (pixel_shorts16)high);
+            const pixel_chars16 c = __builtin_ia32_packuswb128((pixel_shorts16)low, (pixel_shorts16)high);
             memcpy(p, &c, sizeof(c));
         }
     }
@@ -100,6 +98,8 @@ struct verticalblur_step_packed {
         typedef verticalblur_lanes<bytes> L;
         typedef typename L::halves halves;
         constexpr size_t lanes = bytes / 2; // of halves
+        // Broadcast as words: from the divisor passed in a register, GCC builds halves{} + magic
+        // lane by lane.
         const halves magic = (halves)(typename pixel_vector<bytes>::words{} + divisor.magic * 0x10001u);
         // The lanes sums from at on, moved by the bytes a in and b out, and their quotients.
         auto part = [&](size_t at, const halves &a, const halves &b) __attribute__((always_inline)) {
