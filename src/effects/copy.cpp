@@ -282,53 +282,16 @@ PIXEL_BODY void copy_nearest_row(uint32_t *__restrict t, const uint32_t *__restr
         t[i] = row[x0[i]];
 }
 
-// Bilinear sampling across one source row of width pixels. At AVX2 and AVX-512 a vector of
-// columns whose samples all lie within two vectors of the row from its first column's takes
-// them from there by two permutes (any step up to about 2, downscales by half included); from
-// the first vector that does not (or that would read past the row), and at the narrow levels,
-// columns up to pairs fetch their right neighbour with themselves as one 64-bit word, and the
-// rest use the clamped neighbour.
+// copy_lerp of every pixel of a vector, with each pixel's fraction f (0 .. 255) in its low lane.
 template <int bytes>
-struct copy_across {
-    typedef pixel_vector<bytes> V;
-    typedef typename V::words words;
-    typedef typename V::halves halves;
-
-    // copy_lerp of every pixel, with each pixel's fraction f (0 .. 255) in its low lane.
-    static inline __attribute__((always_inline)) words lerp(const words &a, const words &b, const words &f)
-    {
-        const halves k = (halves)(f | f << 16);
-        return V::mix(a, 256 - k, b, k);
-    }
-
-    static inline __attribute__((always_inline)) void run(uint32_t *__restrict t, const uint32_t *__restrict row,
-                                                          int32_t width, const int32_t *__restrict x0,
-                                                          const int32_t *__restrict x1,
-                                                          const uint32_t *__restrict fx, int32_t pairs, int32_t n)
-    {
-        int32_t i = 0;
-        if constexpr (bytes > pixel_narrow_bytes) {
-            constexpr int32_t span = 2 * V::pixels; // the pixels two vectors hold
-            for (; i + V::pixels <= pairs; i += V::pixels) {
-                const int32_t base = x0[i];
-                if (x0[i + V::pixels - 1] - base > span - 2 || base > width - span)
-                    break;
-                const words offset = V::load(reinterpret_cast<const uint32_t *>(x0 + i)) - base;
-                const words low = V::load(row + base), high = V::load(row + base + V::pixels);
-                const words left = __builtin_shuffle(low, high, offset);
-                const words right = __builtin_shuffle(low, high, offset + 1);
-                V::store(t + i, lerp(left, right, V::load(fx + i)));
-            }
-        }
-        for (; i < pairs; i++) {
-            uint64_t pair;
-            memcpy(&pair, row + x0[i], sizeof pair);
-            t[i] = copy_lerp(static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32), fx[i]);
-        }
-        for (; i < n; i++)
-            t[i] = copy_lerp(row[x0[i]], row[x1[i]], fx[i]);
-    }
-};
+static inline __attribute__((always_inline)) typename pixel_vector<bytes>::words
+copy_lerp_vector(const typename pixel_vector<bytes>::words &a, const typename pixel_vector<bytes>::words &b,
+                 const typename pixel_vector<bytes>::words &f)
+{
+    typedef typename pixel_vector<bytes>::halves halves;
+    const halves k = (halves)(f | f << 16);
+    return pixel_vector<bytes>::mix(a, 256 - k, b, k);
+}
 
 // Bilinear sampling down between two rows already sampled across, with fraction fy.
 template <int bytes>
@@ -340,9 +303,98 @@ struct copy_down {
         const typename V::words f = typename V::words{} + fy;
         int32_t i = 0;
         for (; i + V::pixels <= n; i += V::pixels)
-            V::store(t + i, copy_across<bytes>::lerp(V::load(top + i), V::load(bottom + i), f));
+            V::store(t + i, copy_lerp_vector<bytes>(V::load(top + i), V::load(bottom + i), f));
         for (; i < n; i++)
             t[i] = copy_lerp(top[i], bottom[i], fy);
+    }
+};
+
+// Bilinear sampling across one source row of width pixels into t. At AVX2 and AVX-512 a vector
+// of columns whose samples all lie within two vectors of the row from its first column's takes
+// them from there by two permutes (any step up to about 2, downscales by half included); from
+// the first vector that does not (or that would read past the row), and at the narrow levels,
+// columns up to pairs fetch their right neighbour with themselves as one 64-bit word, and the
+// rest use the clamped neighbour.
+//
+// With down, the row is also mixed down from top's with fraction fy into out: in the same pass
+// for the vectors sampled by permutes, which saves reading the new row back, and by copy_down
+// after the pixels sampled one at a time.
+template <int bytes>
+struct copy_across {
+    typedef pixel_vector<bytes> V;
+    typedef typename V::words words;
+
+    template <bool down>
+    static inline __attribute__((always_inline)) void
+    sample(uint32_t *__restrict t, const uint32_t *__restrict row, int32_t width, const int32_t *__restrict x0,
+           const int32_t *__restrict x1, const uint32_t *__restrict fx, int32_t pairs, int32_t n,
+           const uint32_t *__restrict top, uint32_t *__restrict out, uint32_t fy)
+    {
+        const words f = words{} + fy;
+        const auto put = [&](int64_t i, const words &v) __attribute__((always_inline)) {
+            V::store(t + i, v);
+            if constexpr (down)
+                V::store(out + i, copy_lerp_vector<bytes>(V::load(top + i), v, f));
+        };
+        int64_t i = 0;
+        if constexpr (bytes > pixel_narrow_bytes) {
+            constexpr int32_t span = 2 * V::pixels; // the pixels two vectors hold
+            const int32_t last_base = width - span; // the last first column that two vectors fit
+            if constexpr (bytes == pixel_avx2_bytes) {
+                // AVX2 permutes only within one vector, so a two-vector shuffle costs two
+                // permutes and a blend. While the step is up to 1, the left samples lie in one
+                // vector from the first column's and the right ones in one from the next.
+                for (; i + V::pixels <= pairs; i += V::pixels) {
+                    const int32_t base = x0[i];
+                    if (x0[i + V::pixels - 1] - base >= V::pixels || base > last_base)
+                        break;
+                    const words offset = V::load(reinterpret_cast<const uint32_t *>(x0 + i)) - base;
+                    const words left = __builtin_shuffle(V::load(row + base), offset);
+                    const words right = __builtin_shuffle(V::load(row + base + 1), offset);
+                    put(i, copy_lerp_vector<bytes>(left, right, V::load(fx + i)));
+                }
+            }
+            for (; i + V::pixels <= pairs; i += V::pixels) {
+                const int32_t base = x0[i];
+                if (x0[i + V::pixels - 1] - base > span - 2 || base > last_base)
+                    break;
+                const words offset = V::load(reinterpret_cast<const uint32_t *>(x0 + i)) - base;
+                const words low = V::load(row + base), high = V::load(row + base + V::pixels);
+                const words left = __builtin_shuffle(low, high, offset);
+                const words right = __builtin_shuffle(low, high, offset + 1);
+                put(i, copy_lerp_vector<bytes>(left, right, V::load(fx + i)));
+            }
+        }
+        const int64_t mixed = i;
+        for (; i < pairs; i++) {
+            uint64_t pair;
+            memcpy(&pair, row + x0[i], sizeof pair);
+            t[i] = copy_lerp(static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32), fx[i]);
+        }
+        for (; i < n; i++)
+            t[i] = copy_lerp(row[x0[i]], row[x1[i]], fx[i]);
+        if constexpr (down)
+            copy_down<bytes>::run(out + mixed, top + mixed, t + mixed, fy, static_cast<int32_t>(n - mixed));
+    }
+
+    static inline __attribute__((always_inline)) void run(uint32_t *__restrict t, const uint32_t *__restrict row,
+                                                          int32_t width, const int32_t *__restrict x0,
+                                                          const int32_t *__restrict x1,
+                                                          const uint32_t *__restrict fx, int32_t pairs, int32_t n)
+    {
+        sample<false>(t, row, width, x0, x1, fx, pairs, n, nullptr, nullptr, 0);
+    }
+};
+
+// Sampling across into t while mixing down from top into out (copy_across with down).
+template <int bytes>
+struct copy_across_down {
+    static inline __attribute__((always_inline)) void
+    run(uint32_t *__restrict t, const uint32_t *__restrict row, int32_t width, const int32_t *__restrict x0,
+        const int32_t *__restrict x1, const uint32_t *__restrict fx, int32_t pairs, int32_t n,
+        const uint32_t *__restrict top, uint32_t *__restrict out, uint32_t fy)
+    {
+        copy_across<bytes>::template sample<true>(t, row, width, x0, x1, fx, pairs, n, top, out, fy);
     }
 };
 
@@ -366,16 +418,32 @@ struct copy_row_cache {
     int32_t y[2]; // source row held by each slot, -1 for none
 };
 
-static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t keep, const buffer *src,
-                                       const copy_columns &c, int32_t n)
+// The slot holding source row y, or -1.
+static int copy_cached_slot(const copy_row_cache &cache, int32_t y)
 {
     for (int k = 0; k < 2; k++)
         if (cache.y[k] == y)
-            return cache.rows[k];
+            return k;
+    return -1;
+}
+
+// The slot that source row y may take without losing row keep.
+static int copy_free_slot(copy_row_cache &cache, int32_t y, int32_t keep)
+{
     const int k = cache.y[0] == keep ? 1 : 0;
+    cache.y[k] = y;
+    return k;
+}
+
+static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t keep, const buffer *src,
+                                       const copy_columns &c, int32_t n)
+{
+    const int held = copy_cached_slot(cache, y);
+    if (held >= 0)
+        return cache.rows[held];
+    const int k = copy_free_slot(cache, y, keep);
     pixel_vector_call<copy_across>(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, src->width,
                                    c.x0, c.x1, c.fx, c.pairs, n);
-    cache.y[k] = y;
     return cache.rows[k];
 }
 
@@ -474,8 +542,16 @@ static void copy_scaled(const copy_data *d)
             memcpy(t, top, static_cast<size_t>(n) * sizeof(uint32_t));
             continue;
         }
-        const uint32_t *bottom = copy_cached_row(cache, y1, y0, src, visible, n);
-        pixel_vector_call<copy_down>(t, top, bottom, fyf, n);
+        const int held = copy_cached_slot(cache, y1);
+        if (held >= 0) {
+            pixel_vector_call<copy_down>(t, top, cache.rows[held], fyf, n);
+        } else {
+            // A new lower row (each destination row, when scaling up) is sampled across and
+            // mixed down in one pass.
+            const int k = copy_free_slot(cache, y1, y0);
+            pixel_vector_call<copy_across_down>(cache.rows[k], row1, src->width, visible.x0, visible.x1, visible.fx,
+                                                visible.pairs, n, top, t, fyf);
+        }
     }
     if (words != stack)
         free(words);
