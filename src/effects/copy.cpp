@@ -160,7 +160,7 @@ struct copy_composite {
         {
             typedef op<bytes> O;
             const size_t row_bytes = static_cast<size_t>(a.width) * sizeof(uint32_t);
-            const bool fetch = a.srcstride != a.width;
+            const bool fetch = pixel_asks_ahead && a.srcstride != a.width;
             for (int64_t j = 0; j < a.height; j++) {
                 const uint32_t *s = a.src + j * a.srcstride;
                 uint32_t *t = a.dst + j * a.dststride;

@@ -86,7 +86,7 @@ struct horizontalblur_ahead {
 
 BLUR_INLINE void horizontalblur_ask(horizontalblur_ahead &a)
 {
-    if (a.rows <= 0)
+    if (!pixel_asks_ahead || a.rows <= 0)
         return;
     __builtin_prefetch(a.row + a.at);
     a.at += pixel_cache_line;

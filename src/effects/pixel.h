@@ -95,6 +95,13 @@ static inline auto pixel_call(A &&...a)
 
 // Bytes of a cache line, the unit in which the hot loops ask the caches for rows ahead.
 constexpr size_t pixel_cache_line = 64;
+// WebAssembly cannot ask the caches for anything: __builtin_prefetch compiles to nothing there,
+// and a loop that keeps count of the lines it asks for would do that work for nothing.
+#if defined(__wasm__)
+constexpr bool pixel_asks_ahead = false;
+#else
+constexpr bool pixel_asks_ahead = true;
+#endif
 
 // Bodies written with GCC's vector types are templates over the vector width in bytes,
 // body<bytes>::run: 16 for the plain and SSE4 versions, 32 for AVX2, 64 for AVX-512.
