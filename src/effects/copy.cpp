@@ -272,6 +272,12 @@ struct copy_columns {
     int32_t *x1;
     uint32_t *fx;
     int32_t pairs; // leading columns whose x1 is x0 + 1 (x0 never decreases)
+    // At AVX2 and AVX-512, the leading vectors of columns that permutes sample (copy_plan):
+    // first those that take their samples from one vector on each side (AVX2), then those that
+    // take them from two. The same for every row of a copy, so worked out once.
+    int32_t one, two;
+    uint32_t *offset; // of the column's x0 from the first x0 of its vector
+    uint32_t *weight; // fx in both 16-bit lanes of the word
 };
 
 // Nearest sampling of one row.
@@ -309,12 +315,42 @@ struct copy_down {
     }
 };
 
-// Bilinear sampling across one source row of width pixels into t. At AVX2 and AVX-512 a vector
-// of columns whose samples all lie within two vectors of the row from its first column's takes
-// them from there by two permutes (any step up to about 2, downscales by half included); from
-// the first vector that does not (or that would read past the row), and at the narrow levels,
-// columns up to pairs fetch their right neighbour with themselves as one 64-bit word, and the
-// rest use the clamped neighbour.
+// How copy_across samples each vector of columns at AVX2 and AVX-512, found once for a copy:
+// those whose samples all lie within two vectors of the row from their first column's take
+// them from there by two permutes (any step up to about 2, downscales by half included),
+// up to the first vector that does not (or that would read past the row). At AVX2, which
+// permutes only within one vector, a two-vector shuffle costs two permutes and a blend; while
+// the step is up to 1, the left samples lie in one vector from the first column's and the right
+// ones in one from the next. Fills the offsets and weights of the vectors it counts.
+template <int bytes>
+struct copy_plan {
+    typedef pixel_vector<bytes> V;
+    static inline __attribute__((always_inline)) void run(copy_columns &c, int32_t width)
+    {
+        c.one = c.two = 0;
+        if constexpr (bytes > pixel_narrow_bytes) {
+            constexpr int32_t span = 2 * V::pixels; // the pixels two vectors hold
+            int64_t i = 0;
+            const auto fits = [&](int32_t reach) {
+                return i + V::pixels <= c.pairs && c.x0[i + V::pixels - 1] - c.x0[i] <= reach &&
+                       c.x0[i] <= width - span;
+            };
+            if constexpr (bytes == pixel_avx2_bytes)
+                for (; fits(V::pixels - 1); i += V::pixels)
+                    c.one++;
+            for (; fits(span - 2); i += V::pixels)
+                c.two++;
+            for (int64_t k = 0; k < i; k++) {
+                c.offset[k] = static_cast<uint32_t>(c.x0[k] - c.x0[k - k % V::pixels]);
+                c.weight[k] = c.fx[k] | c.fx[k] << 16;
+            }
+        }
+    }
+};
+
+// Bilinear sampling across one source row of width pixels into t: the vectors copy_plan
+// counted by permutes; after them, columns up to pairs fetch their right neighbour with
+// themselves as one 64-bit word, and the rest use the clamped neighbour.
 //
 // With down, the row is also mixed down from top's with fraction fy into out: in the same pass
 // for the vectors sampled by permutes, which saves reading the new row back, and by copy_down
@@ -323,50 +359,51 @@ template <int bytes>
 struct copy_across {
     typedef pixel_vector<bytes> V;
     typedef typename V::words words;
+    typedef typename V::halves halves;
+
+    // copy_lerp of every pixel of a and b, with weights k in both lanes of each pixel.
+    static inline __attribute__((always_inline)) words lerp(const words &a, const words &b, const halves &k)
+    {
+        return V::mix(a, 256 - k, b, k);
+    }
 
     template <bool down>
-    static inline __attribute__((always_inline)) void
-    sample(uint32_t *__restrict t, const uint32_t *__restrict row, int32_t width, const int32_t *__restrict x0,
-           const int32_t *__restrict x1, const uint32_t *__restrict fx, int32_t pairs, int32_t n,
-           const uint32_t *__restrict top, uint32_t *__restrict out, uint32_t fy)
+    static inline __attribute__((always_inline)) void sample(uint32_t *__restrict t, const uint32_t *__restrict row,
+                                                             const copy_columns &c, int32_t n,
+                                                             const uint32_t *__restrict top, uint32_t *__restrict out,
+                                                             uint32_t fy)
     {
-        const words f = words{} + fy;
+        const int32_t *__restrict x0 = c.x0;
+        const int32_t *__restrict x1 = c.x1;
+        const uint32_t *__restrict fx = c.fx;
+        const uint32_t *__restrict offset = c.offset;
+        const uint32_t *__restrict weight = c.weight;
+        const halves k = (halves)(words{} + (fy | fy << 16));
         const auto put = [&](int64_t i, const words &v) __attribute__((always_inline)) {
             V::store(t + i, v);
             if constexpr (down)
-                V::store(out + i, copy_lerp_vector<bytes>(V::load(top + i), v, f));
+                V::store(out + i, lerp(V::load(top + i), v, k));
         };
         int64_t i = 0;
         if constexpr (bytes > pixel_narrow_bytes) {
-            constexpr int32_t span = 2 * V::pixels; // the pixels two vectors hold
-            const int32_t last_base = width - span; // the last first column that two vectors fit
-            if constexpr (bytes == pixel_avx2_bytes) {
-                // AVX2 permutes only within one vector, so a two-vector shuffle costs two
-                // permutes and a blend. While the step is up to 1, the left samples lie in one
-                // vector from the first column's and the right ones in one from the next.
-                for (; i + V::pixels <= pairs; i += V::pixels) {
-                    const int32_t base = x0[i];
-                    if (x0[i + V::pixels - 1] - base >= V::pixels || base > last_base)
-                        break;
-                    const words offset = V::load(reinterpret_cast<const uint32_t *>(x0 + i)) - base;
-                    const words left = __builtin_shuffle(V::load(row + base), offset);
-                    const words right = __builtin_shuffle(V::load(row + base + 1), offset);
-                    put(i, copy_lerp_vector<bytes>(left, right, V::load(fx + i)));
-                }
-            }
-            for (; i + V::pixels <= pairs; i += V::pixels) {
+            for (int32_t v = 0; v < c.one; v++, i += V::pixels) {
                 const int32_t base = x0[i];
-                if (x0[i + V::pixels - 1] - base > span - 2 || base > last_base)
-                    break;
-                const words offset = V::load(reinterpret_cast<const uint32_t *>(x0 + i)) - base;
+                const words at = V::load(offset + i);
+                const words left = __builtin_shuffle(V::load(row + base), at);
+                const words right = __builtin_shuffle(V::load(row + base + 1), at);
+                put(i, lerp(left, right, (halves)V::load(weight + i)));
+            }
+            for (int32_t v = 0; v < c.two; v++, i += V::pixels) {
+                const int32_t base = x0[i];
+                const words at = V::load(offset + i);
                 const words low = V::load(row + base), high = V::load(row + base + V::pixels);
-                const words left = __builtin_shuffle(low, high, offset);
-                const words right = __builtin_shuffle(low, high, offset + 1);
-                put(i, copy_lerp_vector<bytes>(left, right, V::load(fx + i)));
+                const words left = __builtin_shuffle(low, high, at);
+                const words right = __builtin_shuffle(low, high, at + 1);
+                put(i, lerp(left, right, (halves)V::load(weight + i)));
             }
         }
         const int64_t mixed = i;
-        for (; i < pairs; i++) {
+        for (; i < c.pairs; i++) {
             uint64_t pair;
             memcpy(&pair, row + x0[i], sizeof pair);
             t[i] = copy_lerp(static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32), fx[i]);
@@ -378,23 +415,21 @@ struct copy_across {
     }
 
     static inline __attribute__((always_inline)) void run(uint32_t *__restrict t, const uint32_t *__restrict row,
-                                                          int32_t width, const int32_t *__restrict x0,
-                                                          const int32_t *__restrict x1,
-                                                          const uint32_t *__restrict fx, int32_t pairs, int32_t n)
+                                                          const copy_columns &c, int32_t n)
     {
-        sample<false>(t, row, width, x0, x1, fx, pairs, n, nullptr, nullptr, 0);
+        sample<false>(t, row, c, n, nullptr, nullptr, 0);
     }
 };
 
 // Sampling across into t while mixing down from top into out (copy_across with down).
 template <int bytes>
 struct copy_across_down {
-    static inline __attribute__((always_inline)) void
-    run(uint32_t *__restrict t, const uint32_t *__restrict row, int32_t width, const int32_t *__restrict x0,
-        const int32_t *__restrict x1, const uint32_t *__restrict fx, int32_t pairs, int32_t n,
-        const uint32_t *__restrict top, uint32_t *__restrict out, uint32_t fy)
+    static inline __attribute__((always_inline)) void run(uint32_t *__restrict t, const uint32_t *__restrict row,
+                                                          const copy_columns &c, int32_t n,
+                                                          const uint32_t *__restrict top, uint32_t *__restrict out,
+                                                          uint32_t fy)
     {
-        copy_across<bytes>::template sample<true>(t, row, width, x0, x1, fx, pairs, n, top, out, fy);
+        copy_across<bytes>::template sample<true>(t, row, c, n, top, out, fy);
     }
 };
 
@@ -442,13 +477,14 @@ static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t
     if (held >= 0)
         return cache.rows[held];
     const int k = copy_free_slot(cache, y, keep);
-    pixel_vector_call<copy_across>(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, src->width,
-                                   c.x0, c.x1, c.fx, c.pairs, n);
+    pixel_vector_call<copy_across>(cache.rows[k], src->pixels + static_cast<intptr_t>(y) * src->width, c, n);
     return cache.rows[k];
 }
 
 // Destination columns up to this many keep their sampling tables on the stack.
 constexpr int32_t copy_stack_columns = 1024;
+// Words of those tables per column.
+constexpr int32_t copy_column_words = 7;
 
 // The source size left for the part of a scaled copy that a cut from size to cut destination
 // pixels keeps: in proportion, to whole pixels unless the build keeps the fraction.
@@ -484,16 +520,19 @@ static void copy_scaled(const copy_data *d)
     const bool smooth = d->smooth != 0;
     const bool same = src->pixels == dst->pixels;
 
-    // Five words per column: x0, x1, fx and two rows sampled across. Wider copies allocate them
-    // for the call; without that memory nothing is drawn and the failure is recorded.
-    uint32_t stack[5 * copy_stack_columns];
-    uint32_t *words = w <= copy_stack_columns ? stack : static_cast<uint32_t *>(malloc(5 * sizeof(uint32_t) * w));
+    // Seven words per column: x0, x1, fx, offset, weight and two rows sampled across. Wider
+    // copies allocate them for the call; without that memory nothing is drawn and the failure
+    // is recorded.
+    uint32_t stack[copy_column_words * copy_stack_columns];
+    uint32_t *words = w <= copy_stack_columns ? stack
+                                              : static_cast<uint32_t *>(malloc(copy_column_words * sizeof(uint32_t) * w));
     if (!words) {
         effect_allocationfailed = true;
         return;
     }
-    const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w), words + 2 * w, 0};
-    copy_row_cache cache = {{words + 3 * w, words + 4 * w}, {-1, -1}};
+    const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w), words + 2 * w, 0,
+                            0, 0, words + 3 * w, words + 4 * w};
+    copy_row_cache cache = {{words + 5 * w, words + 6 * w}, {-1, -1}};
     const int32_t lastx = src->width - 1, lasty = src->height - 1;
     double fx = d->srcx;
     for (int32_t i = 0; i < w; i++, fx += xstep) {
@@ -504,9 +543,11 @@ static void copy_scaled(const copy_data *d)
     // Visible columns.
     const int32_t first = d->dstx < 0 ? -d->dstx : 0;
     const int32_t n = w - first;
-    copy_columns visible = {c.x0 + first, c.x1 + first, c.fx + first, 0};
+    copy_columns visible = {c.x0 + first, c.x1 + first, c.fx + first, 0, 0, 0, c.offset, c.weight};
     while (visible.pairs < n && visible.x0[visible.pairs] >= 0 && visible.x0[visible.pairs] < lastx)
         visible.pairs++;
+    if (smooth)
+        pixel_vector_call<copy_plan>(visible, src->width);
 
     double fy = d->srcy;
     int32_t drawn = -1; // source row of the last destination row drawn by nearest sampling
@@ -549,8 +590,7 @@ static void copy_scaled(const copy_data *d)
             // A new lower row (each destination row, when scaling up) is sampled across and
             // mixed down in one pass.
             const int k = copy_free_slot(cache, y1, y0);
-            pixel_vector_call<copy_across_down>(cache.rows[k], row1, src->width, visible.x0, visible.x1, visible.fx,
-                                                visible.pairs, n, top, t, fyf);
+            pixel_vector_call<copy_across_down>(cache.rows[k], row1, visible, n, top, t, fyf);
         }
     }
     if (words != stack)
