@@ -403,6 +403,21 @@ struct copy_across {
             }
         }
         const int64_t mixed = i;
+        // The rest of the columns up to pairs four at a time: their samples with their right
+        // neighbours, each pair one 64-bit word, gathered into two 128-bit vectors.
+        typedef pixel_vector<pixel_narrow_bytes> N;
+        typedef uint64_t pair_words __attribute__((vector_size(pixel_narrow_bytes)));
+        for (; i + N::pixels <= c.pairs; i += N::pixels) {
+            uint64_t p[N::pixels];
+            for (int64_t j = 0; j < N::pixels; j++)
+                memcpy(&p[j], row + x0[i + j], sizeof p[j]);
+            const typename N::words a = (typename N::words)pair_words{p[0], p[1]};
+            const typename N::words b = (typename N::words)pair_words{p[2], p[3]};
+            const typename N::words f = N::load(fx + i);
+            const typename N::halves k = (typename N::halves)(f | f << 16);
+            N::store(t + i, N::mix(__builtin_shufflevector(a, b, 0, 2, 4, 6), 256 - k,
+                                   __builtin_shufflevector(a, b, 1, 3, 5, 7), k));
+        }
         for (; i < c.pairs; i++) {
             uint64_t pair;
             memcpy(&pair, row + x0[i], sizeof pair);
