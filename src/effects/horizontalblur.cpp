@@ -105,6 +105,114 @@ BLUR_INLINE void horizontalblur_byte(const typename blur_lanes<rows>::pixels &v,
     out = __builtin_convertvector((v >> (8 * c)) & 0xFF, typename blur_lanes<rows>::ints);
 }
 
+// The filters keep one 16-bit lane per byte of the group's pixels, in two vectors, the parts.
+// On x86, in each 128 bits of a pixel vector the bytes of its first two rows widen into part 0
+// and those of its last two into part 1, as the byte interleaving and packing instructions
+// work within 128 bits; with pmaddubsw (madd, at AVX2 and AVX-512), the difference of two
+// pixels' bytes takes one interleaving and one multiply-add per part. At SSE4 the same measured
+// no faster than widening both. Elsewhere (the page, ARM), part
+// 0 holds bytes 0 and 2 of each pixel and part 1 bytes 1 and 3, which masks and shifts reach
+// where the page's compiler would build each interleaving from shuffles.
+template <int32_t rows, bool madd>
+struct horizontalblur_channels {
+    typedef typename blur_lanes<rows>::pixels pixels;
+    typedef typename pixel_vector<rows * 4>::halves halves;
+    typedef typename pixel_vector<rows * 4>::octets octets;
+    static constexpr int32_t lanes = rows * 2; // of a part
+
+#if PIXEL_WIDE_LEVELS
+    // The bytes of a and b of one part, interleaved: a's in the low byte of each lane.
+    template <int part>
+    static inline __attribute__((always_inline)) octets interleave(const pixels &a, const pixels &b)
+    {
+        if constexpr (rows * 4 == pixel_avx512_bytes)
+            return (octets)(part ? __builtin_ia32_punpckhbw512_mask((pixel_chars64)a, (pixel_chars64)b,
+                                                                    pixel_chars64{}, ~0ull)
+                                 : __builtin_ia32_punpcklbw512_mask((pixel_chars64)a, (pixel_chars64)b,
+                                                                    pixel_chars64{}, ~0ull));
+        else if constexpr (rows * 4 == pixel_avx2_bytes)
+            return (octets)(part ? __builtin_ia32_punpckhbw256((pixel_chars32)a, (pixel_chars32)b)
+                                 : __builtin_ia32_punpcklbw256((pixel_chars32)a, (pixel_chars32)b));
+        else
+            return (octets)(part ? __builtin_ia32_punpckhbw128((pixel_chars16)a, (pixel_chars16)b)
+                                 : __builtin_ia32_punpcklbw128((pixel_chars16)a, (pixel_chars16)b));
+    }
+
+    template <int part>
+    static inline __attribute__((always_inline)) halves widen(const pixels &v)
+    {
+        return (halves)interleave<part>(v, pixels{});
+    }
+
+    // The bytes of add less those of sub, one part, wrapped to 16 bits.
+    template <int part>
+    static inline __attribute__((always_inline)) halves difference(const pixels &add, const pixels &sub)
+    {
+        if constexpr (madd) {
+            // add's byte times 1 plus sub's times -1, lane by lane.
+            const octets x = interleave<part>(add, sub);
+            const octets ones = (octets)(halves{} + 0xFF01);
+            if constexpr (rows * 4 == pixel_avx512_bytes)
+                return (halves)__builtin_ia32_pmaddubsw512_mask((pixel_chars64)x, (pixel_chars64)ones, pixel_shorts64{},
+                                                                ~0u);
+            else if constexpr (rows * 4 == pixel_avx2_bytes)
+                return (halves)__builtin_ia32_pmaddubsw256((pixel_chars32)x, (pixel_chars32)ones);
+            else
+                return (halves)__builtin_ia32_pmaddubsw128((pixel_chars16)x, (pixel_chars16)ones);
+        }
+        return widen<part>(add) - widen<part>(sub);
+    }
+
+    // The pixels whose bytes are the lanes of both parts, each at most 255.
+    static inline __attribute__((always_inline)) pixels narrow(const halves &low, const halves &high)
+    {
+        if constexpr (rows * 4 == pixel_avx512_bytes)
+            return (pixels)__builtin_ia32_packuswb512_mask((pixel_shorts64)low, (pixel_shorts64)high, pixel_chars64{},
+                                                           ~0ull);
+        else if constexpr (rows * 4 == pixel_avx2_bytes)
+            return (pixels)__builtin_ia32_packuswb256((pixel_shorts32)low, (pixel_shorts32)high);
+        else
+            return (pixels)__builtin_ia32_packuswb128((pixel_shorts16)low, (pixel_shorts16)high);
+    }
+
+    // Where byte c of row r of the group lies: its part and its lane there.
+    static constexpr int part_of(int32_t r, int)
+    {
+        return r % 4 / 2;
+    }
+    static constexpr int32_t lane_of(int32_t r, int c)
+    {
+        return r / 4 * 8 + r % 2 * 4 + c;
+    }
+#else
+    template <int part>
+    static inline __attribute__((always_inline)) halves widen(const pixels &v)
+    {
+        return part ? (halves)v >> 8 : (halves)v & 0xFF;
+    }
+
+    template <int part>
+    static inline __attribute__((always_inline)) halves difference(const pixels &add, const pixels &sub)
+    {
+        return widen<part>(add) - widen<part>(sub);
+    }
+
+    static inline __attribute__((always_inline)) pixels narrow(const halves &low, const halves &high)
+    {
+        return (pixels)(low | high << 8);
+    }
+
+    static constexpr int part_of(int32_t, int c)
+    {
+        return c % 2;
+    }
+    static constexpr int32_t lane_of(int32_t r, int c)
+    {
+        return r * 2 + c / 2;
+    }
+#endif
+};
+
 // The biased float sums of position 0's window, byte by byte: before + 1 copies of the first
 // pixel, then positions 1 .. after of the interleaved line (see horizontalblur_line_divided).
 template <int32_t rows>
@@ -144,38 +252,41 @@ BLUR_INLINE void horizontalblur_first_sums(const typename blur_lanes<rows>::pixe
 // position p replaces line[p], which no later window reads.
 //
 // This version is for sizes above blur_max_packed_size, whose sums outgrow 16 bits: quotients
-// and remainders (blur.h, blur_divided_step) in 16-bit lanes, bytes 0 and 2 of a row in one
-// word, bytes 1 and 3 in another.
-template <int32_t rows>
+// and remainders (blur.h, blur_divided_step) in 16-bit lanes, arranged as
+// horizontalblur_channels keeps them.
+template <int32_t rows, bool madd>
 BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
                                              horizontalblur_ahead &ahead)
 {
+    typedef horizontalblur_channels<rows, madd> C;
     typedef typename blur_lanes<rows>::pixels pixels;
-    typedef typename blur_lanes<rows>::ints ints;
-    typedef typename blur_lanes<rows>::floats floats;
-    typedef typename pixel_vector<rows * 4>::halves halves;
+    typedef typename C::halves halves;
     typedef int16_t shorts __attribute__((vector_size(rows * 4)));
-    floats s[4];
+    typename blur_lanes<rows>::floats s[4];
     horizontalblur_first_sums<rows>(line, size, s);
     const float recip = 1.0f / static_cast<float>(size);
-    pixels q[4], r[4];
-    for (int c = 0; c < 4; c++) {
-        const ints quotient = __builtin_convertvector(s[c] * recip, ints);
-        q[c] = (pixels)quotient;
-        r[c] = (pixels)(__builtin_convertvector(s[c] - blur_bias, ints) - quotient * size);
-    }
-    constexpr uint32_t bias = blur_remainder_bias * 0x10001u; // in both halves
-    halves q_even = (halves)(q[0] | q[2] << 16), q_odd = (halves)(q[1] | q[3] << 16);
-    halves r_even = (halves)((r[0] | r[2] << 16) ^ bias), r_odd = (halves)((r[1] | r[3] << 16) ^ bias);
+    uint16_t q[2][C::lanes], r[2][C::lanes];
+    for (int32_t row = 0; row < rows; row++)
+        for (int c = 0; c < 4; c++) {
+            const int32_t quotient = blur_quotient(s[c][row], recip);
+            const int32_t sum = static_cast<int32_t>(s[c][row] - blur_bias);
+            q[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>(quotient);
+            r[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>((sum - quotient * size) ^ blur_remainder_bias);
+        }
+    halves q_low, q_high, r_low, r_high;
+    memcpy(&q_low, q[0], sizeof(q_low));
+    memcpy(&q_high, q[1], sizeof(q_high));
+    memcpy(&r_low, r[0], sizeof(r_low));
+    memcpy(&r_high, r[1], sizeof(r_high));
     const uint16_t d = static_cast<uint16_t>(size);
     for (int32_t p = 0;;) {
-        line[p] = (pixels)(q_even | q_odd << 8);
+        line[p] = C::narrow(q_low, q_high);
         if (++p == n)
             break;
         horizontalblur_ask(ahead);
-        const halves add = (halves)line[p + size], sub = (halves)line[p];
-        q_even += (halves)blur_divided_step<shorts>(r_even, (add & 0xFF) - (sub & 0xFF), d);
-        q_odd += (halves)blur_divided_step<shorts>(r_odd, (add >> 8) - (sub >> 8), d);
+        const pixels add = line[p + size], sub = line[p];
+        q_low += (halves)blur_divided_step<shorts>(r_low, C::template difference<0>(add, sub), d);
+        q_high += (halves)blur_divided_step<shorts>(r_high, C::template difference<1>(add, sub), d);
     }
 }
 
@@ -226,40 +337,41 @@ horizontalblur_divide(const typename pixel_vector<rows * 4>::halves &sums, const
 #endif
 }
 
-// The same filter for sizes up to blur_max_packed_size, whose sums fit 16-bit lanes: bytes 0
-// and 2 of a row in one word, bytes 1 and 3 in another. Each lane stays within 0 .. 65281 (the sum
-// and its divisor's bias), so adding and dropping never carries between lanes.
-template <int32_t rows>
+// The same filter for sizes up to blur_max_packed_size, whose sums fit 16-bit lanes, arranged
+// as horizontalblur_channels keeps them. Each lane stays within 0 .. 65281 (the sum and its
+// divisor's bias), so the wrapped differences move it exactly.
+template <int32_t rows, bool madd>
 BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
                                             horizontalblur_ahead &ahead)
 {
+    typedef horizontalblur_channels<rows, madd> C;
     typedef typename blur_lanes<rows>::pixels pixels;
-    typedef typename pixel_vector<rows * 4>::halves halves;
+    typedef typename C::halves halves;
     const int32_t before = (size - 1) / 2;
     const uint16_t copies = static_cast<uint16_t>(before + 1);
     const blur_divisor &divisor = blur_divisors.of[size];
     // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
-    halves even = ((halves)line[0] & 0xFF) * copies + divisor.bias;
-    halves odd = ((halves)line[0] >> 8) * copies + divisor.bias;
+    halves low = C::template widen<0>(line[0]) * copies + divisor.bias;
+    halves high = C::template widen<1>(line[0]) * copies + divisor.bias;
     for (int32_t k = before + 2; k <= size; k++) {
-        even += (halves)line[k] & 0xFF;
-        odd += (halves)line[k] >> 8;
+        low += C::template widen<0>(line[k]);
+        high += C::template widen<1>(line[k]);
     }
     for (int32_t p = 0;;) {
-        line[p] = (pixels)(horizontalblur_divide<rows>(even, divisor) | horizontalblur_divide<rows>(odd, divisor) << 8);
+        line[p] = C::narrow(horizontalblur_divide<rows>(low, divisor), horizontalblur_divide<rows>(high, divisor));
         if (++p == n)
             break;
         horizontalblur_ask(ahead);
-        const halves add = (halves)line[p + size], sub = (halves)line[p];
-        even += (add & 0xFF) - (sub & 0xFF);
-        odd += (add >> 8) - (sub >> 8);
+        const pixels add = line[p + size], sub = line[p];
+        low += C::template difference<0>(add, sub);
+        high += C::template difference<1>(add, sub);
     }
 }
 
 // Blurs rows y .. y + count - 1 (count <= rows), asking ahead for the rows of ahead. A short
 // group repeats its last row in the spare lanes and never writes them. The whole group is read
 // into line (w + size pixel vectors) before any of it is written, so src may be dst.
-template <int32_t rows>
+template <int32_t rows, bool madd>
 BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int32_t y, int32_t count, int32_t size,
                                       typename blur_lanes<rows>::pixels *line, horizontalblur_ahead ahead)
 {
@@ -316,9 +428,9 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
             middle[x][r] = src[r][x];
 
     if (size <= blur_max_packed_size)
-        horizontalblur_line_packed<rows>(line, w, size, ahead);
+        horizontalblur_line_packed<rows, madd>(line, w, size, ahead);
     else if (size <= blur_max_reciprocal_size)
-        horizontalblur_line_divided<rows>(line, w, size, ahead);
+        horizontalblur_line_divided<rows, madd>(line, w, size, ahead);
     else
         horizontalblur_line_exact<rows>(line, w, size, ahead);
 
@@ -355,8 +467,9 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
             dst[r][x] = line[x][r];
 }
 
-// The whole buffer, group by group, with the given number of rows side by side.
-template <int32_t rows>
+// The whole buffer, group by group, with the given number of rows side by side; madd as
+// horizontalblur_channels describes.
+template <int32_t rows, bool madd>
 BLUR_INLINE void horizontalblur_all(const blur_data *d)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
@@ -372,7 +485,7 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
         const horizontalblur_ahead ahead = {
             reinterpret_cast<const char *>(d->src->pixels + static_cast<size_t>(y + count) * w),
             after < rows ? after : rows, static_cast<size_t>(w) * sizeof(uint32_t), 0};
-        horizontalblur_group<rows>(d->src, d->dst, y, count, d->size, line, ahead);
+        horizontalblur_group<rows, madd>(d->src, d->dst, y, count, d->size, line, ahead);
     }
     free(line);
 }
@@ -383,25 +496,25 @@ constexpr int32_t blur_narrow_rows = 4; // rows side by side at the SSE levels
 
 static void horizontalblur_plain(const blur_data *d)
 {
-    horizontalblur_all<blur_narrow_rows>(d);
+    horizontalblur_all<blur_narrow_rows, false>(d);
 }
 
 #if PIXEL_WIDE_LEVELS
 static PIXEL_TARGET_SSE4 void horizontalblur_sse4(const blur_data *d)
 {
-    horizontalblur_all<blur_narrow_rows>(d);
+    horizontalblur_all<blur_narrow_rows, false>(d);
 }
 
 static PIXEL_TARGET_AVX2 void horizontalblur_avx2(const blur_data *d)
 {
-    horizontalblur_all<blur_block>(d);
+    horizontalblur_all<blur_block, true>(d);
 }
 
 constexpr int32_t blur_wide_rows = 16; // rows side by side at the AVX-512 level
 
 static PIXEL_TARGET_AVX512 void horizontalblur_avx512(const blur_data *d)
 {
-    horizontalblur_all<blur_wide_rows>(d);
+    horizontalblur_all<blur_wide_rows, true>(d);
 }
 
 static void (*const horizontalblur_versions[pixel_levels])(const blur_data *) = {
