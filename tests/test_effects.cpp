@@ -722,35 +722,37 @@ TEST(Copy, ScaledRowsWiderThanTheStackTables)
     }
 }
 
-TEST(Copy, ScaledBilinearStepsAroundTwoAndOne)
+TEST(Copy, ScaledStepsAroundTwoAndOne)
 {
     // Steps at which a vector of columns samples just within, or just past, two vectors of the
     // source row (eight and sixteen columns), or one vector when the step is up to 1; rows
     // whose last columns sit near its end. Zooms (more rows than the source) sample a new
-    // source row for nearly every destination row.
+    // source row for nearly every destination row. Both samplings.
     const struct { int32_t srcx, srcwidth, dstwidth, dstx, dstheight; } cases[] = {
         {0, 400, 200, 0, 3},  {1, 399, 200, 0, 3},  {0, 159, 80, 0, 3},  {0, 300, 140, 0, 3},
         {3, 317, 150, -5, 3}, {0, 461, 230, 2, 3},  {0, 480, 241, 0, 3}, {5, 250, 248, 0, 3},
         {0, 480, 160, 0, 3},  {2, 478, 250, -9, 3}, {0, 240, 260, 0, 9}, {7, 239, 240, 0, 5},
         {1, 226, 245, -3, 7}, {0, 470, 471, 0, 5},  {3, 120, 259, 1, 8},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE("source " + std::to_string(c.srcx) + "+" + std::to_string(c.srcwidth) + " to " +
-                     std::to_string(c.dstwidth) + " at " + std::to_string(c.dstx) + ", " +
-                     std::to_string(c.dstheight) + " rows");
-        image src(480, 4), dst(260, c.dstheight);
-        fill_random(src);
-        fill_random(dst);
-        copy_data d{};
-        d.srcx = c.srcx;
-        d.srcwidth = c.srcwidth;
-        d.srcheight = 4;
-        d.dstx = c.dstx;
-        d.dstwidth = c.dstwidth;
-        d.dstheight = c.dstheight;
-        d.alpha = 255;
-        d.smooth = 1;
-        ASSERT_EQ(scaled_copy_difference(d, src, dst), "");
+    for (uint8_t smooth : {0, 1}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(smooth ? "bilinear" : "nearest") + ", source " + std::to_string(c.srcx) + "+" +
+                         std::to_string(c.srcwidth) + " to " + std::to_string(c.dstwidth) + " at " +
+                         std::to_string(c.dstx) + ", " + std::to_string(c.dstheight) + " rows");
+            image src(480, 4), dst(260, c.dstheight);
+            fill_random(src);
+            fill_random(dst);
+            copy_data d{};
+            d.srcx = c.srcx;
+            d.srcwidth = c.srcwidth;
+            d.srcheight = 4;
+            d.dstx = c.dstx;
+            d.dstwidth = c.dstwidth;
+            d.dstheight = c.dstheight;
+            d.alpha = 255;
+            d.smooth = smooth;
+            ASSERT_EQ(scaled_copy_difference(d, src, dst), "");
+        }
     }
 }
 

@@ -273,20 +273,12 @@ struct copy_columns {
     uint32_t *fx;
     int32_t pairs; // leading columns whose x1 is x0 + 1 (x0 never decreases)
     // At AVX2 and AVX-512, the leading vectors of columns that permutes sample (copy_plan):
-    // first those that take their samples from one vector on each side (AVX2), then those that
-    // take them from two. The same for every row of a copy, so worked out once.
+    // first those whose samples lie in one vector (AVX2), then those whose samples lie in two.
+    // The same for every row of a copy, so worked out once.
     int32_t one, two;
     uint32_t *offset; // of the column's x0 from the first x0 of its vector
     uint32_t *weight; // fx in both 16-bit lanes of the word
 };
-
-// Nearest sampling of one row.
-PIXEL_BODY void copy_nearest_row(uint32_t *__restrict t, const uint32_t *__restrict row,
-                                                 const int32_t *__restrict x0, int32_t n)
-{
-    for (int32_t i = 0; i < n; i++)
-        t[i] = row[x0[i]];
-}
 
 // copy_lerp of every pixel of a vector, with each pixel's fraction f (0 .. 255) in its low lane.
 template <int bytes>
@@ -315,36 +307,64 @@ struct copy_down {
     }
 };
 
-// How copy_across samples each vector of columns at AVX2 and AVX-512, found once for a copy:
-// those whose samples all lie within two vectors of the row from their first column's take
-// them from there by two permutes (any step up to about 2, downscales by half included),
-// up to the first vector that does not (or that would read past the row). At AVX2, which
-// permutes only within one vector, a two-vector shuffle costs two permutes and a blend; while
-// the step is up to 1, the left samples lie in one vector from the first column's and the right
-// ones in one from the next. Fills the offsets and weights of the vectors it counts.
+// How each vector of columns is sampled at AVX2 and AVX-512, found once for a copy: those whose
+// samples (with their right neighbours, smooth) all lie within two vectors of the row from their
+// first column's take them from there by permutes (any step up to about 2, downscales by half
+// included), up to the first vector that does not (or that would read outside the row). At
+// AVX2, which permutes only within one vector, a two-vector shuffle costs two permutes and a
+// blend; while the step is up to 1, the samples lie in one vector from the first column's (and
+// their right neighbours in one from the next). Fills the offsets (and weights, smooth) of the
+// vectors it counts.
 template <int bytes>
 struct copy_plan {
     typedef pixel_vector<bytes> V;
-    static inline __attribute__((always_inline)) void run(copy_columns &c, int32_t width)
+    static inline __attribute__((always_inline)) void run(copy_columns &c, int32_t width, int32_t n, bool smooth)
     {
         c.one = c.two = 0;
         if constexpr (bytes > pixel_narrow_bytes) {
             constexpr int32_t span = 2 * V::pixels; // the pixels two vectors hold
+            const int32_t columns = smooth ? c.pairs : n;
+            const int32_t neighbour = smooth ? 1 : 0;
             int64_t i = 0;
             const auto fits = [&](int32_t reach) {
-                return i + V::pixels <= c.pairs && c.x0[i + V::pixels - 1] - c.x0[i] <= reach &&
+                return i + V::pixels <= columns && c.x0[i + V::pixels - 1] - c.x0[i] <= reach && c.x0[i] >= 0 &&
                        c.x0[i] <= width - span;
             };
             if constexpr (bytes == pixel_avx2_bytes)
                 for (; fits(V::pixels - 1); i += V::pixels)
                     c.one++;
-            for (; fits(span - 2); i += V::pixels)
+            for (; fits(span - 1 - neighbour); i += V::pixels)
                 c.two++;
             for (int64_t k = 0; k < i; k++) {
                 c.offset[k] = static_cast<uint32_t>(c.x0[k] - c.x0[k - k % V::pixels]);
-                c.weight[k] = c.fx[k] | c.fx[k] << 16;
+                if (smooth)
+                    c.weight[k] = c.fx[k] | c.fx[k] << 16;
             }
         }
+    }
+};
+
+// Nearest sampling of one row: the vectors copy_plan counted by permutes, the rest one by one.
+template <int bytes>
+struct copy_nearest {
+    typedef pixel_vector<bytes> V;
+    typedef typename V::words words;
+    static inline __attribute__((always_inline)) void run(uint32_t *__restrict t, const uint32_t *__restrict row,
+                                                          const copy_columns &c, int32_t n)
+    {
+        const int32_t *__restrict x0 = c.x0;
+        const uint32_t *__restrict offset = c.offset;
+        int64_t i = 0;
+        if constexpr (bytes > pixel_narrow_bytes) {
+            for (int32_t v = 0; v < c.one; v++, i += V::pixels)
+                V::store(t + i, __builtin_shuffle(V::load(row + x0[i]), V::load(offset + i)));
+            for (int32_t v = 0; v < c.two; v++, i += V::pixels) {
+                const uint32_t *at = row + x0[i];
+                V::store(t + i, __builtin_shuffle(V::load(at), V::load(at + V::pixels), V::load(offset + i)));
+            }
+        }
+        for (; i < n; i++)
+            t[i] = row[x0[i]];
     }
 };
 
@@ -561,8 +581,7 @@ static void copy_scaled(const copy_data *d)
     copy_columns visible = {c.x0 + first, c.x1 + first, c.fx + first, 0, 0, 0, c.offset, c.weight};
     while (visible.pairs < n && visible.x0[visible.pairs] >= 0 && visible.x0[visible.pairs] < lastx)
         visible.pairs++;
-    if (smooth)
-        pixel_vector_call<copy_plan>(visible, src->width);
+    pixel_vector_call<copy_plan>(visible, src->width, n, smooth);
 
     double fy = d->srcy;
     int32_t drawn = -1; // source row of the last destination row drawn by nearest sampling
@@ -588,7 +607,7 @@ static void copy_scaled(const copy_data *d)
             if (!same && y0 == drawn)
                 memcpy(t, t - dst->width, static_cast<size_t>(n) * sizeof(uint32_t));
             else
-                pixel_call<copy_nearest_row>(t, row0, visible.x0, n);
+                pixel_vector_call<copy_nearest>(t, row0, visible, n);
             drawn = y0;
             continue;
         }
