@@ -280,15 +280,20 @@ struct copy_columns {
     uint32_t *weight; // fx in both 16-bit lanes of the word
 };
 
-// copy_lerp of every pixel of a vector, with each pixel's fraction f (0 .. 255) in its low lane.
+// copy_lerp of every pixel of two vectors, each pixel's fraction f (0 .. 255) given as f | f << 16.
 template <int bytes>
 static inline __attribute__((always_inline)) typename pixel_vector<bytes>::words
 copy_lerp_vector(const typename pixel_vector<bytes>::words &a, const typename pixel_vector<bytes>::words &b,
                  const typename pixel_vector<bytes>::words &f)
 {
-    typedef typename pixel_vector<bytes>::halves halves;
-    const halves k = (halves)(f | f << 16);
+    const typename pixel_vector<bytes>::halves k = (typename pixel_vector<bytes>::halves)f;
     return pixel_vector<bytes>::mix(a, 256 - k, b, k);
+}
+
+// A fraction in both 16-bit lanes of a word, as copy_lerp_vector takes it.
+static inline uint32_t copy_fraction_lanes(uint32_t f)
+{
+    return f | f << 16;
 }
 
 // Bilinear sampling down between two rows already sampled across, with fraction fy.
@@ -298,7 +303,7 @@ struct copy_down {
     static inline __attribute__((always_inline)) void run(uint32_t *__restrict t, const uint32_t *__restrict top,
                                                           const uint32_t *__restrict bottom, uint32_t fy, int32_t n)
     {
-        const typename V::words f = typename V::words{} + fy;
+        const typename V::words f = typename V::words{} + copy_fraction_lanes(fy);
         int32_t i = 0;
         for (; i + V::pixels <= n; i += V::pixels)
             V::store(t + i, copy_lerp_vector<bytes>(V::load(top + i), V::load(bottom + i), f));
@@ -338,7 +343,7 @@ struct copy_plan {
             for (int64_t k = 0; k < i; k++) {
                 c.offset[k] = static_cast<uint32_t>(c.x0[k] - c.x0[k - k % V::pixels]);
                 if (smooth)
-                    c.weight[k] = c.fx[k] | c.fx[k] << 16;
+                    c.weight[k] = copy_fraction_lanes(c.fx[k]);
             }
         }
     }
@@ -379,13 +384,6 @@ template <int bytes>
 struct copy_across {
     typedef pixel_vector<bytes> V;
     typedef typename V::words words;
-    typedef typename V::halves halves;
-
-    // copy_lerp of every pixel of a and b, with weights k in both lanes of each pixel.
-    static inline __attribute__((always_inline)) words lerp(const words &a, const words &b, const halves &k)
-    {
-        return V::mix(a, 256 - k, b, k);
-    }
 
     template <bool down>
     static inline __attribute__((always_inline)) void sample(uint32_t *__restrict t, const uint32_t *__restrict row,
@@ -398,11 +396,11 @@ struct copy_across {
         const uint32_t *__restrict fx = c.fx;
         const uint32_t *__restrict offset = c.offset;
         const uint32_t *__restrict weight = c.weight;
-        const halves k = (halves)(words{} + (fy | fy << 16));
+        const words f = words{} + copy_fraction_lanes(fy);
         const auto put = [&](int64_t i, const words &v) __attribute__((always_inline)) {
             V::store(t + i, v);
             if constexpr (down)
-                V::store(out + i, lerp(V::load(top + i), v, k));
+                V::store(out + i, copy_lerp_vector<bytes>(V::load(top + i), v, f));
         };
         int64_t i = 0;
         if constexpr (bytes > pixel_narrow_bytes) {
@@ -411,7 +409,7 @@ struct copy_across {
                 const words at = V::load(offset + i);
                 const words left = __builtin_shuffle(V::load(row + base), at);
                 const words right = __builtin_shuffle(V::load(row + base + 1), at);
-                put(i, lerp(left, right, (halves)V::load(weight + i)));
+                put(i, copy_lerp_vector<bytes>(left, right, V::load(weight + i)));
             }
             for (int32_t v = 0; v < c.two; v++, i += V::pixels) {
                 const int32_t base = x0[i];
@@ -419,7 +417,7 @@ struct copy_across {
                 const words low = V::load(row + base), high = V::load(row + base + V::pixels);
                 const words left = __builtin_shuffle(low, high, at);
                 const words right = __builtin_shuffle(low, high, at + 1);
-                put(i, lerp(left, right, (halves)V::load(weight + i)));
+                put(i, copy_lerp_vector<bytes>(left, right, V::load(weight + i)));
             }
         }
         const int64_t mixed = i;
@@ -434,9 +432,8 @@ struct copy_across {
             const typename N::words a = (typename N::words)pair_words{p[0], p[1]};
             const typename N::words b = (typename N::words)pair_words{p[2], p[3]};
             const typename N::words f = N::load(fx + i);
-            const typename N::halves k = (typename N::halves)(f | f << 16);
-            N::store(t + i, N::mix(__builtin_shufflevector(a, b, 0, 2, 4, 6), 256 - k,
-                                   __builtin_shufflevector(a, b, 1, 3, 5, 7), k));
+            N::store(t + i, copy_lerp_vector<pixel_narrow_bytes>(__builtin_shufflevector(a, b, 0, 2, 4, 6),
+                                                                 __builtin_shufflevector(a, b, 1, 3, 5, 7), f | f << 16));
         }
         for (; i < c.pairs; i++) {
             uint64_t pair;
