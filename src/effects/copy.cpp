@@ -432,8 +432,9 @@ struct copy_across {
             const typename N::words a = (typename N::words)pair_words{p[0], p[1]};
             const typename N::words b = (typename N::words)pair_words{p[2], p[3]};
             const typename N::words f = N::load(fx + i);
-            N::store(t + i, copy_lerp_vector<pixel_narrow_bytes>(__builtin_shufflevector(a, b, 0, 2, 4, 6),
-                                                                 __builtin_shufflevector(a, b, 1, 3, 5, 7), f | f << 16));
+            const typename N::words left = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+            const typename N::words right = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+            N::store(t + i, copy_lerp_vector<pixel_narrow_bytes>(left, right, f | f << 16));
         }
         for (; i < c.pairs; i++) {
             uint64_t pair;
@@ -556,14 +557,14 @@ static void copy_scaled(const copy_data *d)
     // copies allocate them for the call; without that memory nothing is drawn and the failure
     // is recorded.
     uint32_t stack[copy_column_words * copy_stack_columns];
-    uint32_t *words = w <= copy_stack_columns ? stack
-                                              : static_cast<uint32_t *>(malloc(copy_column_words * sizeof(uint32_t) * w));
+    const size_t table_bytes = copy_column_words * sizeof(uint32_t) * static_cast<size_t>(w);
+    uint32_t *words = w <= copy_stack_columns ? stack : static_cast<uint32_t *>(malloc(table_bytes));
     if (!words) {
         effect_allocationfailed = true;
         return;
     }
-    const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w), words + 2 * w, 0,
-                            0, 0, words + 3 * w, words + 4 * w};
+    const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w),
+                            words + 2 * w, 0, 0, 0, words + 3 * w, words + 4 * w};
     copy_row_cache cache = {{words + 5 * w, words + 6 * w}, {-1, -1}};
     const int32_t lastx = src->width - 1, lasty = src->height - 1;
     double fx = d->srcx;

@@ -108,11 +108,11 @@ BLUR_INLINE void horizontalblur_byte(const typename blur_lanes<rows>::pixels &v,
 // The filters keep one 16-bit lane per byte of the group's pixels, in two vectors, the parts.
 // On x86, in each 128 bits of a pixel vector the bytes of its first two rows widen into part 0
 // and those of its last two into part 1, as the byte interleaving and packing instructions
-// work within 128 bits; with pmaddubsw (madd, at AVX2 and AVX-512), the difference of two
-// pixels' bytes takes one interleaving and one multiply-add per part. At SSE4 the same measured
-// no faster than widening both. Elsewhere (the page, ARM), part
-// 0 holds bytes 0 and 2 of each pixel and part 1 bytes 1 and 3, which masks and shifts reach
-// where the page's compiler would build each interleaving from shuffles.
+// work within 128 bits. With pmaddubsw (madd, at AVX2 and AVX-512) the difference of two
+// pixels' bytes takes one interleaving and one multiply-add per part; at SSE4 that measured no
+// faster than widening both. Elsewhere (the page, ARM), part 0 holds bytes 0 and 2 of each
+// pixel and part 1 bytes 1 and 3, which masks and shifts reach where the page's compiler would
+// build each interleaving from shuffles.
 template <int32_t rows, bool madd>
 struct horizontalblur_channels {
     typedef typename blur_lanes<rows>::pixels pixels;
@@ -271,7 +271,8 @@ BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *
             const int32_t quotient = blur_quotient(s[c][row], recip);
             const int32_t sum = static_cast<int32_t>(s[c][row] - blur_bias);
             q[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>(quotient);
-            r[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>((sum - quotient * size) ^ blur_remainder_bias);
+            const int32_t remainder = sum - quotient * size;
+            r[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>(remainder ^ blur_remainder_bias);
         }
     halves q_low, q_high, r_low, r_high;
     memcpy(&q_low, q[0], sizeof(q_low));
