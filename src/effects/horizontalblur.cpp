@@ -121,27 +121,13 @@ struct horizontalblur_channels {
     static constexpr int32_t lanes = rows * 2; // of a part
 
 #if PIXEL_WIDE_LEVELS
-    // The bytes of a and b of one part, interleaved: a's in the low byte of each lane.
-    template <int part>
-    static inline __attribute__((always_inline)) octets interleave(const pixels &a, const pixels &b)
-    {
-        if constexpr (rows * 4 == pixel_avx512_bytes)
-            return (octets)(part ? __builtin_ia32_punpckhbw512_mask((pixel_chars64)a, (pixel_chars64)b,
-                                                                    pixel_chars64{}, ~0ull)
-                                 : __builtin_ia32_punpcklbw512_mask((pixel_chars64)a, (pixel_chars64)b,
-                                                                    pixel_chars64{}, ~0ull));
-        else if constexpr (rows * 4 == pixel_avx2_bytes)
-            return (octets)(part ? __builtin_ia32_punpckhbw256((pixel_chars32)a, (pixel_chars32)b)
-                                 : __builtin_ia32_punpcklbw256((pixel_chars32)a, (pixel_chars32)b));
-        else
-            return (octets)(part ? __builtin_ia32_punpckhbw128((pixel_chars16)a, (pixel_chars16)b)
-                                 : __builtin_ia32_punpcklbw128((pixel_chars16)a, (pixel_chars16)b));
-    }
+    typedef pixel_vector<rows * 4> V;
+    typedef typename V::words words;
 
     template <int part>
     static inline __attribute__((always_inline)) halves widen(const pixels &v)
     {
-        return (halves)interleave<part>(v, pixels{});
+        return (halves)V::template interleave<part>((words)v, words{});
     }
 
     // The bytes of add less those of sub, one part, wrapped to 16 bits.
@@ -150,15 +136,8 @@ struct horizontalblur_channels {
     {
         if constexpr (madd) {
             // add's byte times 1 plus sub's times -1, lane by lane.
-            const octets x = interleave<part>(add, sub);
             const octets ones = (octets)(halves{} + 0xFF01);
-            if constexpr (rows * 4 == pixel_avx512_bytes)
-                return (halves)__builtin_ia32_pmaddubsw512_mask((pixel_chars64)x, (pixel_chars64)ones, pixel_shorts64{},
-                                                                ~0u);
-            else if constexpr (rows * 4 == pixel_avx2_bytes)
-                return (halves)__builtin_ia32_pmaddubsw256((pixel_chars32)x, (pixel_chars32)ones);
-            else
-                return (halves)__builtin_ia32_pmaddubsw128((pixel_chars16)x, (pixel_chars16)ones);
+            return V::madd(V::template interleave<part>((words)add, (words)sub), ones);
         }
         return widen<part>(add) - widen<part>(sub);
     }
@@ -166,13 +145,7 @@ struct horizontalblur_channels {
     // The pixels whose bytes are the lanes of both parts, each at most 255.
     static inline __attribute__((always_inline)) pixels narrow(const halves &low, const halves &high)
     {
-        if constexpr (rows * 4 == pixel_avx512_bytes)
-            return (pixels)__builtin_ia32_packuswb512_mask((pixel_shorts64)low, (pixel_shorts64)high, pixel_chars64{},
-                                                           ~0ull);
-        else if constexpr (rows * 4 == pixel_avx2_bytes)
-            return (pixels)__builtin_ia32_packuswb256((pixel_shorts32)low, (pixel_shorts32)high);
-        else
-            return (pixels)__builtin_ia32_packuswb128((pixel_shorts16)low, (pixel_shorts16)high);
+        return (pixels)V::pack(low, high);
     }
 
     // Where byte c of row r of the group lies: its part and its lane there.

@@ -178,6 +178,45 @@ struct pixel_vector {
         else
             return (halves)__builtin_ia32_pmulhuw128((pixel_shorts16)a, (pixel_shorts16)b);
     }
+    // The bytes of one half of each 128 bits of a and b (part 0 the low half, 1 the high),
+    // interleaved: a's in the low byte of each 16-bit lane.
+    template <int part>
+    static inline __attribute__((always_inline)) octets interleave(const words &a, const words &b)
+    {
+        if constexpr (bytes == pixel_avx512_bytes)
+            return (octets)(part ? __builtin_ia32_punpckhbw512_mask((pixel_chars64)a, (pixel_chars64)b,
+                                                                    pixel_chars64{}, ~0ull)
+                                 : __builtin_ia32_punpcklbw512_mask((pixel_chars64)a, (pixel_chars64)b,
+                                                                    pixel_chars64{}, ~0ull));
+        else if constexpr (bytes == pixel_avx2_bytes)
+            return (octets)(part ? __builtin_ia32_punpckhbw256((pixel_chars32)a, (pixel_chars32)b)
+                                 : __builtin_ia32_punpcklbw256((pixel_chars32)a, (pixel_chars32)b));
+        else
+            return (octets)(part ? __builtin_ia32_punpckhbw128((pixel_chars16)a, (pixel_chars16)b)
+                                 : __builtin_ia32_punpcklbw128((pixel_chars16)a, (pixel_chars16)b));
+    }
+    // In every 16-bit lane, x's two bytes (unsigned) times y's two (signed), the products summed.
+    static inline __attribute__((always_inline)) halves madd(const octets &x, const octets &y)
+    {
+        if constexpr (bytes == pixel_avx512_bytes)
+            return (halves)__builtin_ia32_pmaddubsw512_mask((pixel_chars64)x, (pixel_chars64)y, pixel_shorts64{}, ~0u);
+        else if constexpr (bytes == pixel_avx2_bytes)
+            return (halves)__builtin_ia32_pmaddubsw256((pixel_chars32)x, (pixel_chars32)y);
+        else
+            return (halves)__builtin_ia32_pmaddubsw128((pixel_chars16)x, (pixel_chars16)y);
+    }
+    // The 16-bit lanes of low and high (each at most 255) as bytes, in each 128 bits low's and
+    // then high's, as the packing instructions lay them out.
+    static inline __attribute__((always_inline)) octets pack(const halves &low, const halves &high)
+    {
+        if constexpr (bytes == pixel_avx512_bytes)
+            return (octets)__builtin_ia32_packuswb512_mask((pixel_shorts64)low, (pixel_shorts64)high, pixel_chars64{},
+                                                           ~0ull);
+        else if constexpr (bytes == pixel_avx2_bytes)
+            return (octets)__builtin_ia32_packuswb256((pixel_shorts32)low, (pixel_shorts32)high);
+        else
+            return (octets)__builtin_ia32_packuswb128((pixel_shorts16)low, (pixel_shorts16)high);
+    }
 #endif
     // Each channel times its pixel's weight k (up to 257, in both of its lanes) >> 8. Blue and
     // red, in the low bytes of the lanes, come out in place; green and alpha, in the high

@@ -71,11 +71,11 @@ struct verticalblur_lanes {
             memcpy(p + sizeof(first), &second, sizeof(second));
         } else if constexpr (bytes == pixel_avx2_bytes) {
             typedef int64_t quads __attribute__((vector_size(32)));
-            const quads q = (quads)__builtin_ia32_packuswb256((pixel_shorts32)low, (pixel_shorts32)high);
+            const quads q = (quads)pixel_vector<bytes>::pack(low, high);
             const quads ordered = __builtin_shufflevector(q, q, 0, 2, 1, 3); // packing works per 128 bits
             memcpy(p, &ordered, sizeof(ordered));
         } else {
-            const pixel_chars16 c = __builtin_ia32_packuswb128((pixel_shorts16)low, (pixel_shorts16)high);
+            const octets c = pixel_vector<bytes>::pack(low, high);
             memcpy(p, &c, sizeof(c));
         }
     }
