@@ -54,7 +54,9 @@ display=""
 for n in $(seq 90 120); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
-Xvfb "$display" -screen 0 "${screen_size}x24" -nolisten tcp >/dev/null 2>&1 &
+# -noreset: a server that resets when its last client leaves drops the connections still being
+# set up at that moment, such as a program's starting while an xdotool call ends.
+Xvfb "$display" -screen 0 "${screen_size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null; wineserver -k 2>/dev/null' EXIT
 export DISPLAY="$display"

@@ -134,7 +134,9 @@ xvfb_server::xvfb_server()
 {
     // Xvfb picks a free display itself and writes its number to the pipe once it accepts
     // connections: no race with another test's server starting at the same moment, and no
-    // client that connects before the server is ready.
+    // client that connects before the server is ready. -noreset: by default the server resets
+    // when its last client leaves and drops every connection still being set up, so the demo
+    // connecting just as a short-lived xdotool disconnects would find no X server.
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -147,6 +149,7 @@ xvfb_server::xvfb_server()
         dup2(nullfd, 2);
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               "-noreset",
                static_cast<char *>(nullptr));
         _exit(127);
     }
