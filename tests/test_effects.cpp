@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -981,6 +982,29 @@ TEST(Blur, IntegerReciprocalDivisionIsExact)
             }
         }
     }
+}
+
+TEST(Blur, RoundingMultiplyDivisionIsExact)
+{
+    // Every window sum of every size the page divides by the rounding Q15 multiply. Sizes up to
+    // 102 all have such a divisor; without one the page falls back to the slower 32-bit product.
+    int32_t divided = 0;
+    for (int32_t size = blur_copy_size + 1; size <= blur_max_q15_size; size++) {
+        if (!blur_has_divisor15(size)) {
+            EXPECT_GT(size, 102) << "no rounding-multiply divisor for size " << size;
+            continue;
+        }
+        const blur_divisor15 &d = blur_divisors15.of[size];
+        ASSERT_LE(255 * size, blur_q15_most) << size;
+        divided++;
+        for (uint32_t n = 0; n <= 255u * static_cast<uint32_t>(size); n++)
+            if (blur_divide15(static_cast<uint16_t>(n), d) != n / static_cast<uint32_t>(size)) {
+                ADD_FAILURE() << n << " / " << size << " with magic " << d.magic << ", shift " << d.shift;
+                return;
+            }
+    }
+    std::printf("the rounding multiply divides %d of the %d sizes up to %d\n", divided,
+                blur_max_q15_size - blur_copy_size, blur_max_q15_size);
 }
 
 TEST(Blur, ReciprocalDivisionIsExact)

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "effects/pixel.h" // its vectors, and GCC's note on passing them, for blur_divided_step
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 // Largest size that is still a plain copy rather than an average.
 constexpr int32_t blur_copy_size = 2;
@@ -108,6 +112,98 @@ static inline uint32_t blur_magic24(const blur_divisor &d)
 {
     return static_cast<uint32_t>(d.magic) << (blur_magic24_shift - 16 - d.shift);
 }
+
+// The page's quotient. WebAssembly's rounding Q15 multiply takes signed 16-bit lanes x and m to
+// (x * m + 2^14) >> 15 in one instruction, so a window sum n below 2^15 (sizes up to
+// blur_max_q15_size) divides as ((n * magic + 2^14) >> 15) >> shift, with no bias, wherever
+// such a magic below 2^15 exists. Sizes without one keep the 32-bit product (magic 0 here).
+constexpr int32_t blur_max_q15_size = 128; // 255 * 128 < 2^15
+constexpr int64_t blur_q15_round = 1 << 14;
+constexpr int64_t blur_q15_most = (1 << 15) - 1; // of a signed 16-bit lane
+// Shifts tried: a magic below 2^15 for sizes up to 128 allows at most 6.
+constexpr int blur_max_q15_shift = 6;
+
+struct blur_divisor15 {
+    uint16_t magic;
+    uint16_t shift;
+};
+
+// The least magic that divides every window sum exactly, trying the largest shifts first. As
+// in blur_divisor_exact, within the sums of one remainder (n * magic + 2^14) / 2^(15 + shift)
+// - q is linear in q, so the least and the greatest such sum bound magic from below and above.
+constexpr blur_divisor15 blur_divisor15_find(int32_t size)
+{
+    const int64_t most = 255 * static_cast<int64_t>(size);
+    for (int shift = blur_max_q15_shift; shift >= 1; shift--) {
+        const int64_t one = int64_t{1} << (15 + shift);
+        int64_t least = 1, greatest = blur_q15_most;
+        for (int64_t r = 0; r < size; r++)
+            for (const int64_t n : {r, most - (most - r) % size}) {
+                if (n == 0)
+                    continue; // 2^14 / 2^(15 + shift) floors to 0 for any magic
+                const int64_t q = n / size, below = q * one - blur_q15_round;
+                const int64_t lower = below <= 0 ? 0 : (below + n - 1) / n;
+                const int64_t upper = ((q + 1) * one - blur_q15_round - 1) / n;
+                least = lower > least ? lower : least;
+                greatest = upper < greatest ? upper : greatest;
+            }
+        if (least <= greatest)
+            return {static_cast<uint16_t>(least), static_cast<uint16_t>(shift)};
+    }
+    return {};
+}
+
+struct blur_divisor15_table {
+    blur_divisor15 of[blur_max_q15_size + 1];
+};
+
+constexpr blur_divisor15_table blur_divisors15_make()
+{
+    blur_divisor15_table t = {};
+    for (int32_t size = blur_copy_size + 1; size <= blur_max_q15_size; size++)
+        t.of[size] = blur_divisor15_find(size);
+    return t;
+}
+
+// The Q15 divisors of sizes 3 .. blur_max_q15_size, found while compiling.
+constexpr blur_divisor15_table blur_divisors15 = blur_divisors15_make();
+
+// Whether the page divides sums of this size by the rounding multiply.
+constexpr bool blur_has_divisor15(int32_t size)
+{
+    return size <= blur_max_q15_size && blur_divisors15.of[size].magic != 0;
+}
+
+// n / size for a window sum below 2^15 with no bias, as the rounding multiply computes it.
+static inline uint16_t blur_divide15(uint16_t n, const blur_divisor15 &d)
+{
+    const int64_t rounded = (static_cast<int64_t>(n) * d.magic + blur_q15_round) >> 15;
+    return static_cast<uint16_t>(rounded >> d.shift);
+}
+
+// Calls f with d's shift as a constant (a std::integral_constant). The page's compiler shifts
+// each lane on its own by a count held in a register; by a constant, a vector shifts in one
+// instruction.
+template <int shift = blur_max_q15_shift, typename F>
+static inline __attribute__((always_inline)) void blur_with_shift15(const blur_divisor15 &d, const F &f)
+{
+    if constexpr (shift > 1) {
+        if (d.shift != shift) {
+            blur_with_shift15<shift - 1>(d, f);
+            return;
+        }
+    }
+    f(std::integral_constant<int, shift>{});
+}
+
+#if defined(__wasm_simd128__)
+// Eight sums below 2^15 divided as blur_divide15 does, for a divisor of this shift.
+template <int shift>
+static inline __attribute__((always_inline)) v128_t blur_divide15_lanes(v128_t sums, const blur_divisor15 &d)
+{
+    return wasm_u16x8_shr(wasm_i16x8_q15mulr_sat(sums, wasm_i16x8_splat(static_cast<int16_t>(d.magic))), shift);
+}
+#endif
 
 // Sizes above blur_max_packed_size keep, for each window, its quotient and remainder by size
 // instead of its sum. A step changes the sum by less than size, so the quotient moves by at

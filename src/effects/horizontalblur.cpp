@@ -293,46 +293,76 @@ BLUR_INLINE void horizontalblur_line_exact(typename blur_lanes<rows>::pixels *li
     }
 }
 
-// Each 16-bit lane of sums (at most 255 * size, plus the divisor's bias) divided by size, for
-// sizes up to blur_max_packed_size.
+// How the packed filter divides: the bias its sums start with, and each 16-bit lane of sums (at
+// most 255 * size, plus that bias) divided by size, for sizes up to blur_max_packed_size.
 template <int32_t rows>
-BLUR_INLINE typename pixel_vector<rows * 4>::halves
-horizontalblur_divide(const typename pixel_vector<rows * 4>::halves &sums, const blur_divisor &d)
-{
+struct horizontalblur_by_magic {
+    typedef typename pixel_vector<rows * 4>::halves halves;
+    const blur_divisor &d;
+
+    uint16_t bias() const
+    {
+        return d.bias;
+    }
+
+    inline __attribute__((always_inline)) halves operator()(const halves &sums) const
+    {
 #if PIXEL_WIDE_LEVELS
-    return pixel_vector<rows * 4>::mulhi(sums, typename pixel_vector<rows * 4>::halves{} + d.magic) >> d.shift;
+        return pixel_vector<rows * 4>::mulhi(sums, halves{} + d.magic) >> d.shift;
 #else
-    // Without x86's multiply-high, a 32-bit product with a fixed shift, for each word's halves.
-    typedef typename blur_lanes<rows>::pixels pixels;
-    const pixels w = (pixels)sums;
-    const uint32_t magic = blur_magic24(d);
-    const pixels low = ((w & 0xFFFF) * magic) >> blur_magic24_shift, high = ((w >> 16) * magic) >> blur_magic24_shift;
-    return (typename pixel_vector<rows * 4>::halves)(low | high << 16);
+        // Without x86's multiply-high, a 32-bit product with a fixed shift, for each word's halves.
+        typedef typename blur_lanes<rows>::pixels pixels;
+        const pixels w = (pixels)sums;
+        const uint32_t magic = blur_magic24(d);
+        const pixels low = ((w & 0xFFFF) * magic) >> blur_magic24_shift;
+        const pixels high = ((w >> 16) * magic) >> blur_magic24_shift;
+        return (halves)(low | high << 16);
 #endif
-}
+    }
+};
+
+#if defined(__wasm_simd128__)
+// The page's division where the size has a Q15 divisor (blur.h) of this shift: one rounding
+// multiply and a shift, in place of two 32-bit products and their shifts.
+template <int32_t rows, int shift>
+struct horizontalblur_by_q15 {
+    typedef typename pixel_vector<rows * 4>::halves halves;
+    static_assert(sizeof(halves) == sizeof(v128_t), "one WebAssembly vector of sums");
+    const blur_divisor15 &d;
+
+    uint16_t bias() const
+    {
+        return 0;
+    }
+
+    inline __attribute__((always_inline)) halves operator()(const halves &sums) const
+    {
+        return (halves)blur_divide15_lanes<shift>((v128_t)sums, d);
+    }
+};
+#endif
 
 // The same filter for sizes up to blur_max_packed_size, whose sums fit 16-bit lanes, arranged
-// as horizontalblur_channels keeps them. Each lane stays within 0 .. 65281 (the sum and its
-// divisor's bias), so the wrapped differences move it exactly.
-template <int32_t rows, bool madd>
+// as horizontalblur_channels keeps them and divided by divider. Each lane stays within 0 ..
+// 65281 (the sum and its divisor's bias), so the wrapped differences move it exactly.
+template <int32_t rows, bool madd, typename divider>
 BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
-                                            horizontalblur_ahead &ahead)
+                                            horizontalblur_ahead &ahead, const divider &divide)
 {
     typedef horizontalblur_channels<rows, madd> C;
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename C::halves halves;
     const int32_t before = (size - 1) / 2;
     const uint16_t copies = static_cast<uint16_t>(before + 1);
-    const blur_divisor &divisor = blur_divisors.of[size];
     // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
-    halves low = C::template widen<0>(line[0]) * copies + divisor.bias;
-    halves high = C::template widen<1>(line[0]) * copies + divisor.bias;
+    halves low = C::template widen<0>(line[0]) * copies + divide.bias();
+    halves high = C::template widen<1>(line[0]) * copies + divide.bias();
     for (int32_t k = before + 2; k <= size; k++) {
         low += C::template widen<0>(line[k]);
         high += C::template widen<1>(line[k]);
     }
     for (int32_t p = 0;;) {
-        line[p] = C::narrow(horizontalblur_divide<rows>(low, divisor), horizontalblur_divide<rows>(high, divisor));
+        line[p] = C::narrow(divide(low), divide(high));
         if (++p == n)
             break;
         horizontalblur_ask(ahead);
@@ -401,8 +431,17 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
         for (int32_t r = 0; r < rows; r++)
             middle[x][r] = src[r][x];
 
+#if defined(__wasm_simd128__)
+    if (blur_has_divisor15(size))
+        blur_with_shift15(blur_divisors15.of[size], [&](auto shift) __attribute__((always_inline)) {
+            const horizontalblur_by_q15<rows, shift> divide = {blur_divisors15.of[size]};
+            horizontalblur_line_packed<rows, madd>(line, w, size, ahead, divide);
+        });
+    else
+#endif
     if (size <= blur_max_packed_size)
-        horizontalblur_line_packed<rows, madd>(line, w, size, ahead);
+        horizontalblur_line_packed<rows, madd>(line, w, size, ahead,
+                                               horizontalblur_by_magic<rows>{blur_divisors.of[size]});
     else if (size <= blur_max_reciprocal_size)
         horizontalblur_line_divided<rows, madd>(line, w, size, ahead);
     else

@@ -82,6 +82,31 @@ struct verticalblur_lanes {
 };
 #endif
 
+#if defined(__wasm_simd128__)
+// The page's step, sixteen bytes at a time: the sums moved by the bytes of add in and of sub
+// out, and the quotients of each eight sums by quotient. Returns the bytes done.
+template <typename divider>
+static inline __attribute__((always_inline)) size_t verticalblur_page_step(uint16_t *sums, const uint8_t *add,
+                                                                          const uint8_t *sub, uint8_t *out, size_t n,
+                                                                          const divider &quotient)
+{
+    size_t j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const v128_t a = wasm_v128_load(add + j), b = wasm_v128_load(sub + j);
+        v128_t q[2];
+        for (int half = 0; half < 2; half++) {
+            const v128_t wa = half ? wasm_u16x8_extend_high_u8x16(a) : wasm_u16x8_extend_low_u8x16(a);
+            const v128_t wb = half ? wasm_u16x8_extend_high_u8x16(b) : wasm_u16x8_extend_low_u8x16(b);
+            const v128_t s = wasm_i16x8_sub(wasm_i16x8_add(wasm_v128_load(sums + j + 8 * half), wa), wb);
+            wasm_v128_store(sums + j + 8 * half, s);
+            q[half] = quotient(s);
+        }
+        wasm_v128_store(out + j, wasm_u8x16_narrow_i16x8(q[0], q[1]));
+    }
+    return j;
+}
+#endif
+
 // Moves the window one row down (adds one row, drops another) and writes the averages, for
 // sizes up to blur_max_packed_size, whose sums (at most 65280, plus the divisor's bias) fit 16
 // bits and divide in 16-bit lanes, twice as many to a vector as 32-bit products would allow.
@@ -121,21 +146,12 @@ struct verticalblur_step_packed {
         // shifts each lane on its own by the divisor's shift; here sixteen bytes a step, the
         // 32-bit products by blur_magic24, whose shift is fixed.
         const v128_t m = wasm_i32x4_splat(static_cast<int32_t>(blur_magic24(divisor)));
-        for (; j + 16 <= n; j += 16) {
-            const v128_t a = wasm_v128_load(add + j), b = wasm_v128_load(sub + j);
-            v128_t q[2];
-            for (int half = 0; half < 2; half++) {
-                const v128_t wa = half ? wasm_u16x8_extend_high_u8x16(a) : wasm_u16x8_extend_low_u8x16(a);
-                const v128_t wb = half ? wasm_u16x8_extend_high_u8x16(b) : wasm_u16x8_extend_low_u8x16(b);
-                const v128_t s = wasm_i16x8_sub(wasm_i16x8_add(wasm_v128_load(sums + j + 8 * half), wa), wb);
-                wasm_v128_store(sums + j + 8 * half, s);
-                const v128_t low = wasm_i32x4_mul(wasm_u32x4_extend_low_u16x8(s), m);
-                const v128_t high = wasm_i32x4_mul(wasm_u32x4_extend_high_u16x8(s), m);
-                q[half] = wasm_u16x8_narrow_i32x4(wasm_u32x4_shr(low, blur_magic24_shift),
-                                                  wasm_u32x4_shr(high, blur_magic24_shift));
-            }
-            wasm_v128_store(out + j, wasm_u8x16_narrow_i16x8(q[0], q[1]));
-        }
+        j = verticalblur_page_step(sums, add, sub, out, n, [&](v128_t s) __attribute__((always_inline)) {
+            const v128_t low = wasm_i32x4_mul(wasm_u32x4_extend_low_u16x8(s), m);
+            const v128_t high = wasm_i32x4_mul(wasm_u32x4_extend_high_u16x8(s), m);
+            return wasm_u16x8_narrow_i32x4(wasm_u32x4_shr(low, blur_magic24_shift),
+                                           wasm_u32x4_shr(high, blur_magic24_shift));
+        });
 #endif
         for (; j < n; j++) {
             const uint16_t s = static_cast<uint16_t>(sums[j] + add[j] - sub[j]);
@@ -144,6 +160,25 @@ struct verticalblur_step_packed {
         }
     }
 };
+
+#if defined(__wasm_simd128__)
+// The page's step for a size with a Q15 divisor (blur.h) of this shift: sums with no bias, each
+// quotient one rounding multiply and a shift. Kept out of line, as the other steps are reached
+// through their tables: inlined into verticalblur_run, it ran half as slow again under Node.js.
+template <int shift>
+static __attribute__((noinline)) void verticalblur_step_q15(uint16_t *sums, const uint8_t *add, const uint8_t *sub,
+                                                            uint8_t *out, size_t n, const blur_divisor15 &divisor)
+{
+    size_t j = verticalblur_page_step(sums, add, sub, out, n, [&](v128_t s) __attribute__((always_inline)) {
+        return blur_divide15_lanes<shift>(s, divisor);
+    });
+    for (; j < n; j++) {
+        const uint16_t s = static_cast<uint16_t>(sums[j] + add[j] - sub[j]);
+        sums[j] = s;
+        out[j] = static_cast<uint8_t>(blur_divide15(s, divisor));
+    }
+}
+#endif
 
 // sums = weight * row + bias, and the following rows added, in 16 bits.
 PIXEL_BODY void verticalblur_start_packed(uint16_t *sums, const uint8_t *row, size_t n, uint16_t weight,
@@ -271,14 +306,28 @@ void verticalblur_run(void *data, int32_t)
     if (size <= blur_max_packed_size) {
         uint16_t *packed = reinterpret_cast<uint16_t *>(sums);
         const blur_divisor &divisor = blur_divisors.of[size];
-        pixel_call<verticalblur_start_packed>(packed, row(0), n, static_cast<uint16_t>(before + 1), divisor.bias);
+#if defined(__wasm_simd128__)
+        const bool q15 = blur_has_divisor15(size);
+#else
+        constexpr bool q15 = false;
+#endif
+        pixel_call<verticalblur_start_packed>(packed, row(0), n, static_cast<uint16_t>(before + 1),
+                                              q15 ? uint16_t{0} : divisor.bias);
         for (int32_t y = 1; y <= after; y++)
             pixel_call<verticalblur_add_packed>(packed, row(y), n);
         for (int32_t y = 0; y < h; y++) {
             // Row 0's window is already summed: adding and dropping row 0 leaves it as it is.
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-            pixel_vector_call<verticalblur_step_packed>(packed, add, sub, dst + static_cast<size_t>(y) * n, n, divisor);
+            uint8_t *out = dst + static_cast<size_t>(y) * n;
+#if defined(__wasm_simd128__)
+            if (q15) {
+                const blur_divisor15 &d = blur_divisors15.of[size];
+                blur_with_shift15(d, [&](auto shift) { verticalblur_step_q15<shift>(packed, add, sub, out, n, d); });
+                continue;
+            }
+#endif
+            pixel_vector_call<verticalblur_step_packed>(packed, add, sub, out, n, divisor);
         }
     } else if (divided) {
         int32_t *totals = reinterpret_cast<int32_t *>(sums);
