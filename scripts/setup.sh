@@ -34,7 +34,8 @@ windows_packages=(
 )
 windows_test_packages=(wine wine64 xvfb xauth xdotool unzip)
 web_packages=(emscripten python3 dpkg-dev)
-web_test_packages=(chromium firefox-esr pulseaudio pulseaudio-utils)
+# googletest: its source, which the web build compiles for the effect tests under Node.js.
+web_test_packages=(chromium firefox-esr pulseaudio pulseaudio-utils googletest)
 deb_packages=(debhelper dpkg-dev lintian desktop-file-utils)
 # The libraries the programs link, for a foreign architecture; libstdc++6 also lets qemu-user
 # run the programs against this root's libraries.

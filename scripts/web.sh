@@ -3,7 +3,8 @@
 # the program, its data kit), and serves or tests it.
 # Usage: scripts/web.sh            build
 #        scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1 [port, 8019]
-#        scripts/web.sh --test     build, then run the headless Chromium and Firefox tests (web/test/)
+#        scripts/web.sh --test     build, then run the effect tests in the page's code under Node.js
+#                                  and the headless Chromium and Firefox tests (web/test/)
 #        scripts/web.sh --bench [passes]   build, then time the whole demo's frames in the page's
 #                                  code under Node.js (bench_demo, the native benchmark's report)
 # libpng, libjpeg-turbo, zlib and mpg123 are Debian's sources, built with emcc once and cached
@@ -124,7 +125,9 @@ cmake --build --preset release -j"$jobs" --target VKr-ostrel-offline VKr-ostrel-
 
 bench=OFF
 [ "$mode" = --bench ] && bench=ON
-VKR_WEB_PREFIX=$libs cmake --preset web -DVKR_BENCHMARKS=$bench >/dev/null
+tests=OFF
+[ "$mode" = --test ] && tests=ON
+VKR_WEB_PREFIX=$libs cmake --preset web -DVKR_BENCHMARKS=$bench -DVKR_TESTS=$tests >/dev/null
 cmake --build --preset web -j"$jobs"
 
 # The data kit beside the program, and the list the page fetches it by.
@@ -147,6 +150,14 @@ case $mode in
     exec node "$root/build-web/bench/bench_demo.js" "${2:-9}"
     ;;
   --test)
+    # The effect tests first, in the page's code under Node.js: its own vector paths against
+    # the reference effects.
+    if ! effects=$(node "$root/build-web/test_effects.js" --gtest_brief=1 2>&1); then
+      echo "$effects" >&2
+      echo "web: the effect tests failed in the page's code" >&2
+      exit 1
+    fi
+    echo "$effects" | tail -n 3
     exec web/test/run.sh "$root"
     ;;
 esac
