@@ -431,6 +431,7 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
         for (int32_t r = 0; r < rows; r++)
             middle[x][r] = src[r][x];
 
+    // The page divides by the rounding multiply the sizes that have a Q15 divisor (blur.h).
 #if defined(__wasm_simd128__)
     if (blur_has_divisor15(size))
         blur_with_shift15(blur_divisors15.of[size], [&](auto shift) __attribute__((always_inline)) {
