@@ -70,20 +70,23 @@ constexpr blur_divisor blur_divisor_find(int32_t size)
     return {};
 }
 
+// A divisor for each size from 3 to last, found by find while compiling (of[size]).
+template <typename divisor, int32_t last>
 struct blur_divisor_table {
-    blur_divisor of[blur_max_packed_size + 1];
+    divisor of[last + 1];
 };
 
-constexpr blur_divisor_table blur_divisors_make()
+template <typename divisor, int32_t last>
+constexpr blur_divisor_table<divisor, last> blur_divisor_table_make(divisor (*find)(int32_t))
 {
-    blur_divisor_table t = {};
-    for (int32_t size = blur_copy_size + 1; size <= blur_max_packed_size; size++)
-        t.of[size] = blur_divisor_find(size);
+    blur_divisor_table<divisor, last> t = {};
+    for (int32_t size = blur_copy_size + 1; size <= last; size++)
+        t.of[size] = find(size);
     return t;
 }
 
-// The divisors of sizes 3 .. blur_max_packed_size, found while compiling.
-constexpr blur_divisor_table blur_divisors = blur_divisors_make();
+// The divisors of sizes 3 .. blur_max_packed_size.
+constexpr auto blur_divisors = blur_divisor_table_make<blur_divisor, blur_max_packed_size>(blur_divisor_find);
 
 // A size without an exact divisor keeps a magic of 0.
 constexpr bool blur_divisors_complete()
@@ -153,20 +156,8 @@ constexpr blur_divisor15 blur_divisor15_find(int32_t size)
     return {};
 }
 
-struct blur_divisor15_table {
-    blur_divisor15 of[blur_max_q15_size + 1];
-};
-
-constexpr blur_divisor15_table blur_divisors15_make()
-{
-    blur_divisor15_table t = {};
-    for (int32_t size = blur_copy_size + 1; size <= blur_max_q15_size; size++)
-        t.of[size] = blur_divisor15_find(size);
-    return t;
-}
-
-// The Q15 divisors of sizes 3 .. blur_max_q15_size, found while compiling.
-constexpr blur_divisor15_table blur_divisors15 = blur_divisors15_make();
+// The Q15 divisors of sizes 3 .. blur_max_q15_size.
+constexpr auto blur_divisors15 = blur_divisor_table_make<blur_divisor15, blur_max_q15_size>(blur_divisor15_find);
 
 // Whether the page divides sums of this size by the rounding multiply.
 constexpr bool blur_has_divisor15(int32_t size)
