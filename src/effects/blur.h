@@ -221,6 +221,44 @@ static inline __attribute__((always_inline)) S blur_divided_step(U &rem, U delta
     return moved > 1 ? 1 : moved;
 }
 
+// How blur_divided_step_lanes takes signs where the target has no instruction for it:
+// sign(a, b) is a negated where b is negative and a elsewhere, clamp(m) is m's sign.
+struct blur_sign_by_mask {
+    template <typename S, typename U>
+    static inline __attribute__((always_inline)) U sign(U a, U b)
+    {
+        const U negative = (U)((S)b >> 15);
+        return static_cast<U>((a ^ negative) - negative);
+    }
+    template <typename S>
+    static inline __attribute__((always_inline)) S clamp(S m)
+    {
+        m = m < -1 ? -1 : m;
+        return m > 1 ? 1 : m;
+    }
+};
+
+// The same step for vectors that the caller writes out itself (blur_divided_step, in a loop
+// that the compiler vectorizes, runs slower this way). A delta below 0 can only take the
+// remainder below 0, any other only to size or above, so of t - size and t + size just one is a
+// candidate: rem + (delta - sign(size, delta)). That offset does not depend on rem, so from one
+// remainder to the next there are two instructions, an add and a minimum; with five between
+// them (a version by comparisons), the steps ran slower for all their fewer instructions.
+// signer gives sign and clamp as blur_sign_by_mask does (where b is 0, sign may give 0).
+template <typename S, typename signer, typename U>
+static inline __attribute__((always_inline)) S blur_divided_step_lanes(U &rem, U delta, uint16_t size)
+{
+    const U t = rem + delta;
+    U other_delta = delta - signer::template sign<S>(U{} + size, delta);
+#if PIXEL_WIDE_LEVELS
+    // Left free, GCC adds the parts of the offset to t one after another.
+    asm("" : "+x"(other_delta));
+#endif
+    const S kept = (S)t, other = (S)(rem + other_delta);
+    rem = (U)(kept < other ? kept : other);
+    return signer::clamp((S)(t - rem));
+}
+
 // The same quotient by integer division, for any size.
 static inline int32_t blur_quotient_exact(float s, int32_t size)
 {

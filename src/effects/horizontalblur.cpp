@@ -105,6 +105,14 @@ BLUR_INLINE void horizontalblur_byte(const typename blur_lanes<rows>::pixels &v,
     out = __builtin_convertvector((v >> (8 * c)) & 0xFF, typename blur_lanes<rows>::ints);
 }
 
+// Which of x86's instructions a level's filters take: pmaddubsw (madd, described below) and
+// psignw (psign: blur_divided_step_lanes; SSSE3 has it, AVX-512 not at its width).
+template <bool with_madd, bool with_psign>
+struct horizontalblur_isa {
+    static constexpr bool madd = with_madd, psign = with_psign;
+};
+typedef horizontalblur_isa<false, false> horizontalblur_isa_plain;
+
 // The filters keep one 16-bit lane per byte of the group's pixels, in two vectors, the parts.
 // On x86, in each 128 bits of a pixel vector the bytes of its first two rows widen into part 0
 // and those of its last two into part 1, as the byte interleaving and packing instructions
@@ -113,7 +121,7 @@ BLUR_INLINE void horizontalblur_byte(const typename blur_lanes<rows>::pixels &v,
 // faster than widening both. Elsewhere (the page, ARM), part 0 holds bytes 0 and 2 of each
 // pixel and part 1 bytes 1 and 3, which masks and shifts reach where the page's compiler would
 // build each interleaving from shuffles.
-template <int32_t rows, bool madd>
+template <int32_t rows, typename isa>
 struct horizontalblur_channels {
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename pixel_vector<rows * 4>::halves halves;
@@ -134,7 +142,7 @@ struct horizontalblur_channels {
     template <int part>
     static inline __attribute__((always_inline)) halves difference(const pixels &add, const pixels &sub)
     {
-        if constexpr (madd) {
+        if constexpr (isa::madd) {
             // add's byte times 1 plus sub's times -1, lane by lane.
             const octets ones = (octets)(halves{} + 0xFF01);
             return V::madd(V::template interleave<part>((words)add, (words)sub), ones);
@@ -147,6 +155,26 @@ struct horizontalblur_channels {
     {
         return (pixels)V::pack(low, high);
     }
+
+    // How blur_divided_step_lanes takes signs.
+    struct signer {
+        template <typename S, typename U>
+        static inline __attribute__((always_inline)) U sign(U a, U b)
+        {
+            if constexpr (isa::psign)
+                return (U)V::sign((halves)a, (halves)b);
+            else
+                return blur_sign_by_mask::sign<S>(a, b);
+        }
+        template <typename S>
+        static inline __attribute__((always_inline)) S clamp(S moved)
+        {
+            if constexpr (isa::psign)
+                return (S)V::sign(halves{} + 1, (halves)moved);
+            else
+                return blur_sign_by_mask::clamp(moved);
+        }
+    };
 
     // Where byte c of row r of the group lies: its part and its lane there.
     static constexpr int part_of(int32_t r, int)
@@ -174,6 +202,8 @@ struct horizontalblur_channels {
     {
         return (pixels)(low | high << 8);
     }
+
+    typedef blur_sign_by_mask signer;
 
     static constexpr int part_of(int32_t, int c)
     {
@@ -225,13 +255,13 @@ BLUR_INLINE void horizontalblur_first_sums(const typename blur_lanes<rows>::pixe
 // position p replaces line[p], which no later window reads.
 //
 // This version is for sizes above blur_max_packed_size, whose sums outgrow 16 bits: quotients
-// and remainders (blur.h, blur_divided_step) in 16-bit lanes, arranged as
+// and remainders (blur.h, blur_divided_step_lanes) in 16-bit lanes, arranged as
 // horizontalblur_channels keeps them.
-template <int32_t rows, bool madd>
+template <int32_t rows, typename isa>
 BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
                                              horizontalblur_ahead &ahead)
 {
-    typedef horizontalblur_channels<rows, madd> C;
+    typedef horizontalblur_channels<rows, isa> C;
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename C::halves halves;
     typedef int16_t shorts __attribute__((vector_size(rows * 4)));
@@ -259,8 +289,9 @@ BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *
             break;
         horizontalblur_ask(ahead);
         const pixels add = line[p + size], sub = line[p];
-        q_low += (halves)blur_divided_step<shorts>(r_low, C::template difference<0>(add, sub), d);
-        q_high += (halves)blur_divided_step<shorts>(r_high, C::template difference<1>(add, sub), d);
+        typedef typename C::signer signer;
+        q_low += (halves)blur_divided_step_lanes<shorts, signer>(r_low, C::template difference<0>(add, sub), d);
+        q_high += (halves)blur_divided_step_lanes<shorts, signer>(r_high, C::template difference<1>(add, sub), d);
     }
 }
 
@@ -345,11 +376,11 @@ struct horizontalblur_by_q15 {
 // The same filter for sizes up to blur_max_packed_size, whose sums fit 16-bit lanes, arranged
 // as horizontalblur_channels keeps them and divided by divider. Each lane stays within 0 ..
 // 65281 (the sum and its divisor's bias), so the wrapped differences move it exactly.
-template <int32_t rows, bool madd, typename divider>
+template <int32_t rows, typename isa, typename divider>
 BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
                                             horizontalblur_ahead &ahead, const divider &divide)
 {
-    typedef horizontalblur_channels<rows, madd> C;
+    typedef horizontalblur_channels<rows, isa> C;
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename C::halves halves;
     const int32_t before = (size - 1) / 2;
@@ -375,7 +406,7 @@ BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *l
 // Blurs rows y .. y + count - 1 (count <= rows), asking ahead for the rows of ahead. A short
 // group repeats its last row in the spare lanes and never writes them. The whole group is read
 // into line (w + size pixel vectors) before any of it is written, so src may be dst.
-template <int32_t rows, bool madd>
+template <int32_t rows, typename isa>
 BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int32_t y, int32_t count, int32_t size,
                                       typename blur_lanes<rows>::pixels *line, horizontalblur_ahead ahead)
 {
@@ -436,15 +467,15 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
     if (blur_has_divisor15(size))
         blur_with_shift15(blur_divisors15.of[size], [&](auto shift) __attribute__((always_inline)) {
             const horizontalblur_by_q15<rows, shift> divide = {blur_divisors15.of[size]};
-            horizontalblur_line_packed<rows, madd>(line, w, size, ahead, divide);
+            horizontalblur_line_packed<rows, isa>(line, w, size, ahead, divide);
         });
     else
 #endif
     if (size <= blur_max_packed_size)
-        horizontalblur_line_packed<rows, madd>(line, w, size, ahead,
-                                               horizontalblur_by_magic<rows>{blur_divisors.of[size]});
+        horizontalblur_line_packed<rows, isa>(line, w, size, ahead,
+                                              horizontalblur_by_magic<rows>{blur_divisors.of[size]});
     else if (size <= blur_max_reciprocal_size)
-        horizontalblur_line_divided<rows, madd>(line, w, size, ahead);
+        horizontalblur_line_divided<rows, isa>(line, w, size, ahead);
     else
         horizontalblur_line_exact<rows>(line, w, size, ahead);
 
@@ -481,9 +512,9 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
             dst[r][x] = line[x][r];
 }
 
-// The whole buffer, group by group, with the given number of rows side by side; madd as
-// horizontalblur_channels describes.
-template <int32_t rows, bool madd>
+// The whole buffer, group by group, with the given number of rows side by side and the
+// instructions of isa (horizontalblur_isa).
+template <int32_t rows, typename isa>
 BLUR_INLINE void horizontalblur_all(const blur_data *d)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
@@ -499,7 +530,7 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
         const horizontalblur_ahead ahead = {
             reinterpret_cast<const char *>(d->src->pixels + static_cast<size_t>(y + count) * w),
             after < rows ? after : rows, static_cast<size_t>(w) * sizeof(uint32_t), 0};
-        horizontalblur_group<rows, madd>(d->src, d->dst, y, count, d->size, line, ahead);
+        horizontalblur_group<rows, isa>(d->src, d->dst, y, count, d->size, line, ahead);
     }
     free(line);
 }
@@ -510,25 +541,25 @@ constexpr int32_t blur_narrow_rows = 4; // rows side by side at the SSE levels
 
 static void horizontalblur_plain(const blur_data *d)
 {
-    horizontalblur_all<blur_narrow_rows, false>(d);
+    horizontalblur_all<blur_narrow_rows, horizontalblur_isa_plain>(d);
 }
 
 #if PIXEL_WIDE_LEVELS
 static PIXEL_TARGET_SSE4 void horizontalblur_sse4(const blur_data *d)
 {
-    horizontalblur_all<blur_narrow_rows, false>(d);
+    horizontalblur_all<blur_narrow_rows, horizontalblur_isa<false, true>>(d);
 }
 
 static PIXEL_TARGET_AVX2 void horizontalblur_avx2(const blur_data *d)
 {
-    horizontalblur_all<blur_block, true>(d);
+    horizontalblur_all<blur_block, horizontalblur_isa<true, true>>(d);
 }
 
 constexpr int32_t blur_wide_rows = 16; // rows side by side at the AVX-512 level
 
 static PIXEL_TARGET_AVX512 void horizontalblur_avx512(const blur_data *d)
 {
-    horizontalblur_all<blur_wide_rows, true>(d);
+    horizontalblur_all<blur_wide_rows, horizontalblur_isa<true, false>>(d);
 }
 
 static void (*const horizontalblur_versions[pixel_levels])(const blur_data *) = {

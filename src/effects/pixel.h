@@ -205,6 +205,16 @@ struct pixel_vector {
         else
             return (halves)__builtin_ia32_pmaddubsw128((pixel_chars16)x, (pixel_chars16)y);
     }
+    // a negated where b is negative, zeroed where b is zero and kept elsewhere, lane by lane
+    // (psignw, which x86 has for 128 and 256 bits only).
+    static inline __attribute__((always_inline)) halves sign(const halves &a, const halves &b)
+    {
+        static_assert(bytes != pixel_avx512_bytes, "no psignw for 512 bits");
+        if constexpr (bytes == pixel_avx2_bytes)
+            return (halves)__builtin_ia32_psignw256((pixel_shorts32)a, (pixel_shorts32)b);
+        else
+            return (halves)__builtin_ia32_psignw128((pixel_shorts16)a, (pixel_shorts16)b);
+    }
     // The 16-bit lanes of low and high (each at most 255) as bytes, in each 128 bits low's and
     // then high's, as the packing instructions lay them out.
     static inline __attribute__((always_inline)) octets pack(const halves &low, const halves &high)
