@@ -221,7 +221,7 @@ static inline __attribute__((always_inline)) S blur_divided_step(U &rem, U delta
     return moved > 1 ? 1 : moved;
 }
 
-// How blur_divided_step_lanes takes signs where the target has no instruction for it:
+// How blur_divided_step_lanes takes signs where the target has no instruction for them:
 // sign(a, b) is a negated where b is negative and a elsewhere, clamp(m) is m's sign.
 struct blur_sign_by_mask {
     template <typename S, typename U>
@@ -237,6 +237,25 @@ struct blur_sign_by_mask {
         return m > 1 ? 1 : m;
     }
 };
+
+#if PIXEL_WIDE_LEVELS
+// The same by psignw, at the widths x86 has it for (16 and 32 bytes), in functions whose target
+// has SSSE3.
+template <int bytes>
+struct blur_sign_by_psign {
+    typedef typename pixel_vector<bytes>::halves halves;
+    template <typename S, typename U>
+    static inline __attribute__((always_inline)) U sign(U a, U b)
+    {
+        return (U)pixel_vector<bytes>::sign((halves)a, (halves)b);
+    }
+    template <typename S>
+    static inline __attribute__((always_inline)) S clamp(S m)
+    {
+        return (S)pixel_vector<bytes>::sign(halves{} + 1, (halves)m);
+    }
+};
+#endif
 
 // The same step for vectors that the caller writes out itself (blur_divided_step, in a loop
 // that the compiler vectorizes, runs slower this way). A delta below 0 can only take the

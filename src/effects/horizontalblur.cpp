@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 constexpr int32_t blur_block = 8;          // largest side of the pixel blocks that are transposed
 
@@ -157,24 +158,7 @@ struct horizontalblur_channels {
     }
 
     // How blur_divided_step_lanes takes signs.
-    struct signer {
-        template <typename S, typename U>
-        static inline __attribute__((always_inline)) U sign(U a, U b)
-        {
-            if constexpr (isa::psign)
-                return (U)V::sign((halves)a, (halves)b);
-            else
-                return blur_sign_by_mask::sign<S>(a, b);
-        }
-        template <typename S>
-        static inline __attribute__((always_inline)) S clamp(S moved)
-        {
-            if constexpr (isa::psign)
-                return (S)V::sign(halves{} + 1, (halves)moved);
-            else
-                return blur_sign_by_mask::clamp(moved);
-        }
-    };
+    typedef std::conditional_t<isa::psign, blur_sign_by_psign<rows * 4>, blur_sign_by_mask> signer;
 
     // Where byte c of row r of the group lies: its part and its lane there.
     static constexpr int part_of(int32_t r, int)

@@ -196,14 +196,48 @@ PIXEL_BODY void verticalblur_add_packed(uint16_t *sums, const uint8_t *row, size
 
 // The step for sizes above blur_max_packed_size, whose sums outgrow 16 bits: quotients and
 // remainders (blur.h), the quotients being the previous row of averages.
-PIXEL_BODY void verticalblur_step_divided(const uint8_t *quotients, uint16_t *remainders, const uint8_t *add,
-                                          const uint8_t *sub, uint8_t *out, size_t n, uint16_t size)
-{
-    for (size_t j = 0; j < n; j++) {
-        const uint16_t delta = static_cast<uint16_t>(add[j] - sub[j]);
-        out[j] = static_cast<uint8_t>(quotients[j] + blur_divided_step<int16_t>(remainders[j], delta, size));
+template <int bytes>
+struct verticalblur_step_divided {
+    static inline __attribute__((always_inline)) void run(const uint8_t *quotients, uint16_t *remainders,
+                                                          const uint8_t *add, const uint8_t *sub, uint8_t *out,
+                                                          size_t n, uint16_t size)
+    {
+        size_t j = 0;
+#if PIXEL_WIDE_LEVELS
+        // At AVX2, written out in vectors with psignw (blur_divided_step_lanes). The other
+        // widths lack it (the 16-byte one serves the plain level too), and there the loop
+        // below, as GCC vectorizes it, measured as fast or faster than the same by masks.
+        if constexpr (bytes == pixel_avx2_bytes) {
+            typedef verticalblur_lanes<bytes> L;
+            typedef typename L::halves halves;
+            typedef int16_t shorts __attribute__((vector_size(bytes)));
+            constexpr size_t lanes = bytes / 2; // of halves
+            // The lanes' remainders from at on, moved by the bytes a in and b out, and their
+            // quotients from q.
+            auto part = [&](size_t at, const halves &q, const halves &a, const halves &b)
+                            __attribute__((always_inline)) {
+                halves r;
+                memcpy(&r, remainders + at, sizeof(r));
+                const shorts moved = blur_divided_step_lanes<shorts, blur_sign_by_psign<bytes>>(r, a - b, size);
+                memcpy(remainders + at, &r, sizeof(r));
+                return q + (halves)moved;
+            };
+            for (; j + bytes <= n; j += bytes) {
+                halves q_low, q_high, a_low, a_high, b_low, b_high;
+                L::widen(quotients + j, q_low, q_high);
+                L::widen(add + j, a_low, a_high);
+                L::widen(sub + j, b_low, b_high);
+                const halves low = part(j, q_low, a_low, b_low);
+                L::narrow(out + j, low, part(j + lanes, q_high, a_high, b_high));
+            }
+        }
+#endif
+        for (; j < n; j++) {
+            const uint16_t delta = static_cast<uint16_t>(add[j] - sub[j]);
+            out[j] = static_cast<uint8_t>(quotients[j] + blur_divided_step<int16_t>(remainders[j], delta, size));
+        }
     }
-}
+};
 
 // Window sums for sizes above blur_max_packed_size: weight times a row, then 16-bit partial sums
 // of up to blur_packed_terms rows each added in.
@@ -349,8 +383,8 @@ void verticalblur_run(void *data, int32_t)
             uint8_t *out = dst + static_cast<size_t>(y) * n;
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-            pixel_call<verticalblur_step_divided>(y == 0 ? first : out - n, remainders, add, sub, out, n,
-                                                  static_cast<uint16_t>(size));
+            pixel_vector_call<verticalblur_step_divided>(y == 0 ? first : out - n, remainders, add, sub, out, n,
+                                                         static_cast<uint16_t>(size));
         }
     } else {
         pixel_call<verticalblur_start>(sums, row(0), n, static_cast<float>(before + 1));
