@@ -257,8 +257,8 @@ struct blur_sign_by_psign {
 };
 #endif
 
-// The same step for vectors that the caller writes out itself (blur_divided_step, in a loop
-// that the compiler vectorizes, runs slower this way). A delta below 0 can only take the
+// The same step for vectors that the caller writes out itself (in a loop that the compiler
+// vectorizes, blur_divided_step measured faster than this). A delta below 0 can only take the
 // remainder below 0, any other only to size or above, so of t - size and t + size just one is a
 // candidate: rem + (delta - sign(size, delta)). That offset does not depend on rem, so from one
 // remainder to the next there are two instructions, an add and a minimum; with five between
