@@ -112,7 +112,6 @@ template <bool with_madd, bool with_psign>
 struct horizontalblur_isa {
     static constexpr bool madd = with_madd, psign = with_psign;
 };
-typedef horizontalblur_isa<false, false> horizontalblur_isa_plain;
 
 // The filters keep one 16-bit lane per byte of the group's pixels, in two vectors, the parts.
 // On x86, in each 128 bits of a pixel vector the bytes of its first two rows widen into part 0
@@ -525,7 +524,7 @@ constexpr int32_t blur_narrow_rows = 4; // rows side by side at the SSE levels
 
 static void horizontalblur_plain(const blur_data *d)
 {
-    horizontalblur_all<blur_narrow_rows, horizontalblur_isa_plain>(d);
+    horizontalblur_all<blur_narrow_rows, horizontalblur_isa<false, false>>(d);
 }
 
 #if PIXEL_WIDE_LEVELS
