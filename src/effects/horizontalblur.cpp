@@ -200,7 +200,7 @@ struct horizontalblur_channels {
 };
 
 // The biased float sums of position 0's window, byte by byte: before + 1 copies of the first
-// pixel, then positions 1 .. after of the interleaved line (see horizontalblur_line_divided).
+// pixel, then positions 1 .. after of the interleaved line (see horizontalblur_divided).
 template <int32_t rows>
 BLUR_INLINE void horizontalblur_first_sums(const typename blur_lanes<rows>::pixels *line, int32_t size,
                                            typename blur_lanes<rows>::floats s[4])
@@ -233,79 +233,91 @@ BLUR_INLINE void horizontalblur_first_sums(const typename blur_lanes<rows>::pixe
     }
 }
 
-// Filters one interleaved line: line[k] holds, for each row of the group, the pixel at
-// position k - before - 1 clamped to the row, for k = 0 .. n + size - 1. The average at
-// position p replaces line[p], which no later window reads.
+// The filters below keep the window of one position of an interleaved line: line[k] holds,
+// for each row of the group, the pixel at position k - before - 1 clamped to the row, for
+// k = 0 .. n + size - 1. Each starts at position 0's window and gives its average (average)
+// and moves it one position on (move: the pixel that enters, the one that leaves).
 //
-// This version is for sizes above blur_max_packed_size, whose sums outgrow 16 bits: quotients
-// and remainders (blur.h, blur_divided_step_lanes) in 16-bit lanes, arranged as
+// This one is for sizes above blur_max_packed_size, whose sums outgrow 16 bits: quotients and
+// remainders (blur.h, blur_divided_step_lanes) in 16-bit lanes, arranged as
 // horizontalblur_channels keeps them.
 template <int32_t rows, typename isa>
-BLUR_INLINE void horizontalblur_line_divided(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
-                                             horizontalblur_ahead &ahead)
-{
+struct horizontalblur_divided {
     typedef horizontalblur_channels<rows, isa> C;
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename C::halves halves;
     typedef int16_t shorts __attribute__((vector_size(rows * 4)));
-    typename blur_lanes<rows>::floats s[4];
-    horizontalblur_first_sums<rows>(line, size, s);
-    const float recip = 1.0f / static_cast<float>(size);
-    uint16_t q[2][C::lanes], r[2][C::lanes];
-    for (int32_t row = 0; row < rows; row++)
-        for (int c = 0; c < 4; c++) {
-            const int32_t quotient = blur_quotient(s[c][row], recip);
-            const int32_t sum = static_cast<int32_t>(s[c][row] - blur_bias);
-            q[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>(quotient);
-            const int32_t remainder = sum - quotient * size;
-            r[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>(remainder ^ blur_remainder_bias);
-        }
     halves q_low, q_high, r_low, r_high;
-    memcpy(&q_low, q[0], sizeof(q_low));
-    memcpy(&q_high, q[1], sizeof(q_high));
-    memcpy(&r_low, r[0], sizeof(r_low));
-    memcpy(&r_high, r[1], sizeof(r_high));
-    const uint16_t d = static_cast<uint16_t>(size);
-    for (int32_t p = 0;;) {
-        line[p] = C::narrow(q_low, q_high);
-        if (++p == n)
-            break;
-        horizontalblur_ask(ahead);
-        const pixels add = line[p + size], sub = line[p];
+    uint16_t d;
+
+    __attribute__((always_inline)) horizontalblur_divided(const pixels *line, int32_t size)
+        : d(static_cast<uint16_t>(size))
+    {
+        typename blur_lanes<rows>::floats s[4];
+        horizontalblur_first_sums<rows>(line, size, s);
+        const float recip = 1.0f / static_cast<float>(size);
+        uint16_t q[2][C::lanes], r[2][C::lanes];
+        for (int32_t row = 0; row < rows; row++)
+            for (int c = 0; c < 4; c++) {
+                const int32_t quotient = blur_quotient(s[c][row], recip);
+                const int32_t sum = static_cast<int32_t>(s[c][row] - blur_bias);
+                q[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>(quotient);
+                const int32_t remainder = sum - quotient * size;
+                r[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>(remainder ^ blur_remainder_bias);
+            }
+        memcpy(&q_low, q[0], sizeof(q_low));
+        memcpy(&q_high, q[1], sizeof(q_high));
+        memcpy(&r_low, r[0], sizeof(r_low));
+        memcpy(&r_high, r[1], sizeof(r_high));
+    }
+
+    inline __attribute__((always_inline)) pixels average() const
+    {
+        return C::narrow(q_low, q_high);
+    }
+
+    inline __attribute__((always_inline)) void move(const pixels &add, const pixels &sub)
+    {
         typedef typename C::signer signer;
         q_low += (halves)blur_divided_step_lanes<shorts, signer>(r_low, C::template difference<0>(add, sub), d);
         q_high += (halves)blur_divided_step_lanes<shorts, signer>(r_high, C::template difference<1>(add, sub), d);
     }
-}
+};
 
 // The same filter with biased float sums, dividing exactly, for sizes too large for the float
 // reciprocal.
 template <int32_t rows>
-BLUR_INLINE void horizontalblur_line_exact(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
-                                           horizontalblur_ahead &ahead)
-{
+struct horizontalblur_exact {
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename blur_lanes<rows>::ints ints;
     typedef typename blur_lanes<rows>::floats floats;
     floats s[4];
-    horizontalblur_first_sums<rows>(line, size, s);
-    for (int32_t p = 0;;) {
+    int32_t size;
+
+    __attribute__((always_inline)) horizontalblur_exact(const pixels *line, int32_t window) : size(window)
+    {
+        horizontalblur_first_sums<rows>(line, size, s);
+    }
+
+    inline __attribute__((always_inline)) pixels average() const
+    {
         pixels out = {};
         for (int c = 0; c < 4; c++)
             for (int32_t r = 0; r < rows; r++)
                 out[r] |= static_cast<uint32_t>(blur_quotient_exact(s[c][r], size)) << (8 * c);
-        line[p] = out;
-        if (++p == n)
-            break;
-        horizontalblur_ask(ahead);
+        return out;
+    }
+
+    inline __attribute__((always_inline)) void move(const pixels &add, const pixels &sub)
+    {
         for (int c = 0; c < 4; c++) {
             ints in, gone;
-            horizontalblur_byte<rows>(line[p + size], c, in);
-            horizontalblur_byte<rows>(line[p], c, gone);
+            horizontalblur_byte<rows>(add, c, in);
+            horizontalblur_byte<rows>(sub, c, gone);
             s[c] += __builtin_convertvector(in - gone, floats);
         }
     }
-}
+};
 
 // How the packed filter divides: the bias its sums start with, and each 16-bit lane of sums (at
 // most 255 * size, plus that bias) divided by size, for sizes up to blur_max_packed_size.
@@ -360,29 +372,109 @@ struct horizontalblur_by_q15 {
 // as horizontalblur_channels keeps them and divided by divider. Each lane stays within 0 ..
 // 65281 (the sum and its divisor's bias), so the wrapped differences move it exactly.
 template <int32_t rows, typename isa, typename divider>
-BLUR_INLINE void horizontalblur_line_packed(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
-                                            horizontalblur_ahead &ahead, const divider &divide)
-{
+struct horizontalblur_packed {
     typedef horizontalblur_channels<rows, isa> C;
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename C::halves halves;
-    const int32_t before = (size - 1) / 2;
-    const uint16_t copies = static_cast<uint16_t>(before + 1);
-    // Window of position 0: before + 1 copies of the first pixel, then positions 1 .. after.
-    halves low = C::template widen<0>(line[0]) * copies + divide.bias();
-    halves high = C::template widen<1>(line[0]) * copies + divide.bias();
-    for (int32_t k = before + 2; k <= size; k++) {
-        low += C::template widen<0>(line[k]);
-        high += C::template widen<1>(line[k]);
+    const divider &divide;
+    halves low, high;
+
+    // Position 0's window: before + 1 copies of the first pixel, then positions 1 .. after.
+    __attribute__((always_inline)) horizontalblur_packed(const pixels *line, int32_t size, const divider &by)
+        : divide(by)
+    {
+        const int32_t before = (size - 1) / 2;
+        const uint16_t copies = static_cast<uint16_t>(before + 1);
+        low = C::template widen<0>(line[0]) * copies + divide.bias();
+        high = C::template widen<1>(line[0]) * copies + divide.bias();
+        for (int32_t k = before + 2; k <= size; k++) {
+            low += C::template widen<0>(line[k]);
+            high += C::template widen<1>(line[k]);
+        }
     }
-    for (int32_t p = 0;;) {
-        line[p] = C::narrow(divide(low), divide(high));
-        if (++p == n)
-            break;
-        horizontalblur_ask(ahead);
-        const pixels add = line[p + size], sub = line[p];
+
+    inline __attribute__((always_inline)) pixels average() const
+    {
+        return C::narrow(divide(low), divide(high));
+    }
+
+    inline __attribute__((always_inline)) void move(const pixels &add, const pixels &sub)
+    {
         low += C::template difference<0>(add, sub);
         high += C::template difference<1>(add, sub);
+    }
+};
+
+// The side of the pixel blocks a group of rows is transposed in.
+template <int32_t rows>
+constexpr int32_t horizontalblur_side = rows < blur_block ? rows : blur_block;
+
+// Writes side averages, positions x .. x + side - 1 of the group's line, to its first count
+// rows: transposed whole, or as two blocks of side rows when the group has twice as many.
+template <int32_t rows>
+BLUR_INLINE void horizontalblur_put_block(const typename blur_lanes<rows>::pixels *averages, uint32_t *const *dst,
+                                          int32_t count, int32_t x)
+{
+    constexpr int32_t side = horizontalblur_side<rows>;
+    typedef typename blur_lanes<side>::pixels block_pixels;
+    block_pixels block[side];
+    if constexpr (rows == side) {
+        horizontalblur_transpose<side>(averages, block);
+        #pragma GCC unroll 8
+        for (int32_t r = 0; r < side; r++)
+            if (r < count)
+                memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
+    } else {
+        block_pixels low[side], high[side];
+        #pragma GCC unroll 8
+        for (int32_t j = 0; j < side; j++) {
+            low[j] = __builtin_shufflevector(averages[j], averages[j], 0, 1, 2, 3, 4, 5, 6, 7);
+            high[j] = __builtin_shufflevector(averages[j], averages[j], 8, 9, 10, 11, 12, 13, 14, 15);
+        }
+        horizontalblur_transpose<side>(low, block);
+        #pragma GCC unroll 8
+        for (int32_t r = 0; r < side; r++)
+            if (r < count)
+                memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
+        horizontalblur_transpose<side>(high, block);
+        #pragma GCC unroll 8
+        for (int32_t r = 0; r < side; r++)
+            if (side + r < count)
+                memcpy(dst[side + r] + x, &block[r], sizeof(block_pixels));
+    }
+}
+
+// Walks filter along a line of n positions and returns how many it wrote. The averages of
+// each block of side positions that the window moves on from stay in registers and go straight
+// to the group's first count rows, which saves storing them and reading them back. Those of the
+// rest (the last block, whole or not) replace line[p], which no later window reads, for the
+// caller to write.
+template <int32_t rows, typename filter>
+BLUR_INLINE int32_t horizontalblur_walk(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
+                                        horizontalblur_ahead &ahead, filter &f, uint32_t *const *dst, int32_t count)
+{
+    typedef typename blur_lanes<rows>::pixels pixels;
+    constexpr int32_t side = horizontalblur_side<rows>;
+    const auto move = [&](int32_t p) __attribute__((always_inline)) {
+        horizontalblur_ask(ahead);
+        f.move(line[p + 1 + size], line[p + 1]);
+    };
+    const int32_t written = (n - 1) / side * side;
+    int32_t p = 0;
+    for (; p < written; p += side) {
+        pixels averages[side];
+        #pragma GCC unroll 8
+        for (int32_t j = 0; j < side; j++) {
+            averages[j] = f.average();
+            move(p + j);
+        }
+        horizontalblur_put_block<rows>(averages, dst, count, p);
+    }
+    for (;;) {
+        line[p] = f.average();
+        if (++p == n)
+            return written;
+        move(p - 1);
     }
 }
 
@@ -394,7 +486,7 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
                                       typename blur_lanes<rows>::pixels *line, horizontalblur_ahead ahead)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
-    constexpr int32_t side = rows < blur_block ? rows : blur_block; // of the transposed blocks
+    constexpr int32_t side = horizontalblur_side<rows>;
     typedef typename blur_lanes<side>::pixels block_pixels;
     constexpr int32_t blocks = rows / side; // transposed blocks side by side in a lane vector
     static_assert(blocks == 1 || blocks == 2, "four, eight or sixteen rows");
@@ -445,51 +537,29 @@ BLUR_INLINE void horizontalblur_group(const buffer *source, buffer *target, int3
         for (int32_t r = 0; r < rows; r++)
             middle[x][r] = src[r][x];
 
+    const auto walk = [&](auto &&filter) __attribute__((always_inline)) {
+        x = horizontalblur_walk<rows>(line, w, size, ahead, filter, dst, count);
+    };
     // The page divides by the rounding multiply the sizes that have a Q15 divisor (blur.h).
 #if defined(__wasm_simd128__)
     if (blur_has_divisor15(size))
         blur_with_shift15(blur_divisors15.of[size], [&](auto shift) __attribute__((always_inline)) {
             const horizontalblur_by_q15<rows, shift> divide = {blur_divisors15.of[size]};
-            horizontalblur_line_packed<rows, isa>(line, w, size, ahead, divide);
+            walk(horizontalblur_packed<rows, isa, horizontalblur_by_q15<rows, shift>>(line, size, divide));
         });
     else
 #endif
-    if (size <= blur_max_packed_size)
-        horizontalblur_line_packed<rows, isa>(line, w, size, ahead,
-                                              horizontalblur_by_magic<rows>{blur_divisors.of[size]});
-    else if (size <= blur_max_reciprocal_size)
-        horizontalblur_line_divided<rows, isa>(line, w, size, ahead);
-    else
-        horizontalblur_line_exact<rows>(line, w, size, ahead);
-
-    x = 0;
-    for (; x + side <= w; x += side) {
-        block_pixels block[side];
-        if constexpr (blocks == 1) {
-            horizontalblur_transpose<side>(line + x, block);
-            #pragma GCC unroll 8
-            for (int32_t r = 0; r < side; r++)
-                if (r < count)
-                    memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
-        } else {
-            block_pixels low[side], high[side];
-            #pragma GCC unroll 8
-            for (int32_t j = 0; j < side; j++) {
-                low[j] = __builtin_shufflevector(line[x + j], line[x + j], 0, 1, 2, 3, 4, 5, 6, 7);
-                high[j] = __builtin_shufflevector(line[x + j], line[x + j], 8, 9, 10, 11, 12, 13, 14, 15);
-            }
-            horizontalblur_transpose<side>(low, block);
-            #pragma GCC unroll 8
-            for (int32_t r = 0; r < side; r++)
-                if (r < count)
-                    memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
-            horizontalblur_transpose<side>(high, block);
-            #pragma GCC unroll 8
-            for (int32_t r = 0; r < side; r++)
-                if (side + r < count)
-                    memcpy(dst[side + r] + x, &block[r], sizeof(block_pixels));
-        }
+    if (size <= blur_max_packed_size) {
+        const horizontalblur_by_magic<rows> divide = {blur_divisors.of[size]};
+        walk(horizontalblur_packed<rows, isa, horizontalblur_by_magic<rows>>(line, size, divide));
+    } else if (size <= blur_max_reciprocal_size) {
+        walk(horizontalblur_divided<rows, isa>(line, size));
+    } else {
+        walk(horizontalblur_exact<rows>(line, size));
     }
+    // The positions the walk left in line.
+    for (; x + side <= w; x += side)
+        horizontalblur_put_block<rows>(line + x, dst, count, x);
     for (; x < w; x++)
         for (int32_t r = 0; r < count; r++)
             dst[r][x] = line[x][r];
