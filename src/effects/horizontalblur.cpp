@@ -247,6 +247,7 @@ struct horizontalblur_divided {
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename C::halves halves;
     typedef int16_t shorts __attribute__((vector_size(rows * 4)));
+    static constexpr bool in_registers = true; // averages held in registers (horizontalblur_walk)
     halves q_low, q_high, r_low, r_high;
     uint16_t d;
 
@@ -291,6 +292,8 @@ struct horizontalblur_exact {
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename blur_lanes<rows>::ints ints;
     typedef typename blur_lanes<rows>::floats floats;
+    // Its averages are put together lane by lane in memory: the walk leaves them in the line.
+    static constexpr bool in_registers = false;
     floats s[4];
     int32_t size;
 
@@ -376,6 +379,7 @@ struct horizontalblur_packed {
     typedef horizontalblur_channels<rows, isa> C;
     typedef typename blur_lanes<rows>::pixels pixels;
     typedef typename C::halves halves;
+    static constexpr bool in_registers = true;
     const divider &divide;
     halves low, high;
 
@@ -425,17 +429,19 @@ BLUR_INLINE void horizontalblur_put_block(const typename blur_lanes<rows>::pixel
             if (r < count)
                 memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
     } else {
-        block_pixels low[side], high[side];
+        block_pixels low[side];
         #pragma GCC unroll 8
-        for (int32_t j = 0; j < side; j++) {
+        for (int32_t j = 0; j < side; j++)
             low[j] = __builtin_shufflevector(averages[j], averages[j], 0, 1, 2, 3, 4, 5, 6, 7);
-            high[j] = __builtin_shufflevector(averages[j], averages[j], 8, 9, 10, 11, 12, 13, 14, 15);
-        }
         horizontalblur_transpose<side>(low, block);
         #pragma GCC unroll 8
         for (int32_t r = 0; r < side; r++)
             if (r < count)
                 memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
+        block_pixels high[side];
+        #pragma GCC unroll 8
+        for (int32_t j = 0; j < side; j++)
+            high[j] = __builtin_shufflevector(averages[j], averages[j], 8, 9, 10, 11, 12, 13, 14, 15);
         horizontalblur_transpose<side>(high, block);
         #pragma GCC unroll 8
         for (int32_t r = 0; r < side; r++)
@@ -444,11 +450,11 @@ BLUR_INLINE void horizontalblur_put_block(const typename blur_lanes<rows>::pixel
     }
 }
 
-// Walks filter along a line of n positions and returns how many it wrote. The averages of
-// each block of side positions that the window moves on from stay in registers and go straight
-// to the group's first count rows, which saves storing them and reading them back. Those of the
-// rest (the last block, whole or not) replace line[p], which no later window reads, for the
-// caller to write.
+// Walks filter along a line of n positions and returns how many it wrote. Where the filter
+// keeps its averages in registers (in_registers), those of each block of side positions that
+// the window moves on from go straight to the group's first count rows, which saves storing
+// them and reading them back. The others (the last block, whole or not) replace line[p],
+// which no later window reads, for the caller to write.
 template <int32_t rows, typename filter>
 BLUR_INLINE int32_t horizontalblur_walk(typename blur_lanes<rows>::pixels *line, int32_t n, int32_t size,
                                         horizontalblur_ahead &ahead, filter &f, uint32_t *const *dst, int32_t count)
@@ -459,16 +465,18 @@ BLUR_INLINE int32_t horizontalblur_walk(typename blur_lanes<rows>::pixels *line,
         horizontalblur_ask(ahead);
         f.move(line[p + 1 + size], line[p + 1]);
     };
-    const int32_t written = (n - 1) / side * side;
-    int32_t p = 0;
-    for (; p < written; p += side) {
-        pixels averages[side];
-        #pragma GCC unroll 8
-        for (int32_t j = 0; j < side; j++) {
-            averages[j] = f.average();
-            move(p + j);
+    int32_t p = 0, written = 0;
+    if constexpr (filter::in_registers) {
+        written = (n - 1) / side * side;
+        for (; p < written; p += side) {
+            pixels averages[side];
+            #pragma GCC unroll 8
+            for (int32_t j = 0; j < side; j++) {
+                averages[j] = f.average();
+                move(p + j);
+            }
+            horizontalblur_put_block<rows>(averages, dst, count, p);
         }
-        horizontalblur_put_block<rows>(averages, dst, count, p);
     }
     for (;;) {
         line[p] = f.average();
