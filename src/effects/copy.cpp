@@ -15,8 +15,8 @@ constexpr uint32_t copy_full_alpha1 = 256;
 // The composites ask the caches for the source row this far below the row they work on. A
 // picture no frame has read for a while comes from memory: a window of a wider picture, read
 // in short rows a stride apart, took twice as long without asking, as the processor's own
-// prefetchers pick up each row's start late, and a whole picture up to half as long again.
-// From the caches, asking costs a whole picture's copy about a twelfth more.
+// prefetchers pick up each row's start late, and a whole picture about a third longer. From
+// the caches, asking costs a whole picture's copy about a twelfth more.
 constexpr int64_t copy_prefetch_rows = 4;
 
 static inline __attribute__((always_inline)) void copy_prefetch(const uint32_t *row, size_t bytes)

@@ -275,9 +275,9 @@ static void verticalblur_step_exact(float *sums, const uint8_t *add, const uint8
     }
 }
 
-// Each row step asks the caches for the source row this far below the one it adds. With the
-// source in memory (a picture no frame has read for a while), that took a fifth to two fifths
-// off the blur; from the caches it costs about a fourteenth more.
+// Each row step asks the caches for the source row this far below the one it adds. From
+// memory, a picture no frame had read for a while, that took about a third off the blur; from
+// the caches it costs about a fourteenth more.
 constexpr int32_t verticalblur_ahead_rows = 4;
 
 static inline void verticalblur_ask(const uint8_t *row, size_t n)
