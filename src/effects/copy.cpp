@@ -12,12 +12,12 @@
 
 // alpha + 1 at the full alpha of 255.
 constexpr uint32_t copy_full_alpha1 = 256;
-// The composites ask the caches for the source row this far below the row they work on. A
-// picture no frame has read for a while comes from memory: a window of a wider picture, read
-// in short rows a stride apart, took twice as long without asking, as the processor's own
-// prefetchers pick up each row's start late, and a whole picture about a third longer. From
-// the caches, asking costs a whole picture's copy about a twelfth more.
-constexpr int64_t copy_prefetch_rows = 4;
+// Where the source rows are not one run of memory (a window of a wider picture), the
+// composites ask the caches for the source row this far below the row they work on. Read in
+// short rows a stride apart, such a window took twice as long from memory without it, as the
+// processor's own prefetchers pick up each row's start late. One run of rows they follow
+// well, and there asking costs time when the rows are already in the caches.
+constexpr int64_t copy_prefetch_rows = 2;
 
 static inline __attribute__((always_inline)) void copy_prefetch(const uint32_t *row, size_t bytes)
 {
@@ -160,11 +160,12 @@ struct copy_composite {
         {
             typedef op<bytes> O;
             const size_t row_bytes = static_cast<size_t>(a.width) * sizeof(uint32_t);
+            const bool fetch = pixel_asks_ahead && a.srcstride != a.width;
             for (int64_t j = 0; j < a.height; j++) {
                 const uint32_t *s = a.src + j * a.srcstride;
                 uint32_t *t = a.dst + j * a.dststride;
                 const uintptr_t behind = reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(s);
-                if (pixel_asks_ahead && j + copy_prefetch_rows < a.height)
+                if (fetch && j + copy_prefetch_rows < a.height)
                     copy_prefetch(s + copy_prefetch_rows * a.srcstride, row_bytes);
                 int64_t i = 0;
                 if (behind == 0 || behind >= O::pixels * sizeof(uint32_t)) {

@@ -275,19 +275,6 @@ static void verticalblur_step_exact(float *sums, const uint8_t *add, const uint8
     }
 }
 
-// Each row step asks the caches for the source row this far below the one it adds. From
-// memory, a picture no frame had read for a while, that took about a third off the blur; from
-// the caches it costs about a fourteenth more.
-constexpr int32_t verticalblur_ahead_rows = 4;
-
-static inline void verticalblur_ask(const uint8_t *row, size_t n)
-{
-    if (!pixel_asks_ahead)
-        return;
-    for (size_t k = 0; k < n; k += pixel_cache_line)
-        __builtin_prefetch(row + k);
-}
-
 // The copy of the source that a blur in place reads from, kept between calls and grown to the
 // largest frame asked for. A frame-sized block allocated at every call costs more than the blur
 // where the C library returns such blocks to the system at once (Windows maps and faults in a
@@ -367,7 +354,6 @@ void verticalblur_run(void *data, int32_t)
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
             uint8_t *out = dst + static_cast<size_t>(y) * n;
-            verticalblur_ask(row(y + after + verticalblur_ahead_rows), n);
 #if defined(__wasm_simd128__)
             if (q15) {
                 const blur_divisor15 &d = blur_divisors15.of[size];
@@ -397,7 +383,6 @@ void verticalblur_run(void *data, int32_t)
             uint8_t *out = dst + static_cast<size_t>(y) * n;
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-            verticalblur_ask(row(y + after + verticalblur_ahead_rows), n);
             pixel_vector_call<verticalblur_step_divided>(y == 0 ? first : out - n, remainders, add, sub, out, n,
                                                          static_cast<uint16_t>(size));
         }
@@ -408,7 +393,6 @@ void verticalblur_run(void *data, int32_t)
         for (int32_t y = 0; y < h; y++) {
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
-            verticalblur_ask(row(y + after + verticalblur_ahead_rows), n);
             verticalblur_step_exact(sums, add, sub, dst + static_cast<size_t>(y) * n, n, size);
         }
     }
