@@ -421,32 +421,27 @@ BLUR_INLINE void horizontalblur_put_block(const typename blur_lanes<rows>::pixel
 {
     constexpr int32_t side = horizontalblur_side<rows>;
     typedef typename blur_lanes<side>::pixels block_pixels;
-    block_pixels block[side];
+    // Rows first .. first + side - 1 from a block of side positions with one lane per row.
+    const auto put = [&](const block_pixels *in, int32_t first) __attribute__((always_inline)) {
+        block_pixels block[side];
+        horizontalblur_transpose<side>(in, block);
+        #pragma GCC unroll 8
+        for (int32_t r = 0; r < side; r++)
+            if (first + r < count)
+                memcpy(dst[first + r] + x, &block[r], sizeof(block_pixels));
+    };
     if constexpr (rows == side) {
-        horizontalblur_transpose<side>(averages, block);
-        #pragma GCC unroll 8
-        for (int32_t r = 0; r < side; r++)
-            if (r < count)
-                memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
+        put(averages, 0);
     } else {
-        block_pixels low[side];
+        block_pixels half[side];
         #pragma GCC unroll 8
         for (int32_t j = 0; j < side; j++)
-            low[j] = __builtin_shufflevector(averages[j], averages[j], 0, 1, 2, 3, 4, 5, 6, 7);
-        horizontalblur_transpose<side>(low, block);
-        #pragma GCC unroll 8
-        for (int32_t r = 0; r < side; r++)
-            if (r < count)
-                memcpy(dst[r] + x, &block[r], sizeof(block_pixels));
-        block_pixels high[side];
+            half[j] = __builtin_shufflevector(averages[j], averages[j], 0, 1, 2, 3, 4, 5, 6, 7);
+        put(half, 0);
         #pragma GCC unroll 8
         for (int32_t j = 0; j < side; j++)
-            high[j] = __builtin_shufflevector(averages[j], averages[j], 8, 9, 10, 11, 12, 13, 14, 15);
-        horizontalblur_transpose<side>(high, block);
-        #pragma GCC unroll 8
-        for (int32_t r = 0; r < side; r++)
-            if (side + r < count)
-                memcpy(dst[side + r] + x, &block[r], sizeof(block_pixels));
+            half[j] = __builtin_shufflevector(averages[j], averages[j], 8, 9, 10, 11, 12, 13, 14, 15);
+        put(half, side);
     }
 }
 
