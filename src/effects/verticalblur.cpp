@@ -275,6 +275,20 @@ static void verticalblur_step_exact(float *sums, const uint8_t *add, const uint8
     }
 }
 
+// A step asks the caches for the source row this far below the one it adds. The processor's
+// own prefetchers follow that single run of rows poorly: a picture no frame had read for a
+// while took the blur two to three times as long as one in the caches. Asked ahead, it takes a
+// tenth longer; from the caches, asking costs nothing measurable.
+constexpr int32_t verticalblur_ahead_rows = 4;
+
+static inline void verticalblur_ask(const uint8_t *row, size_t n)
+{
+    if (!pixel_asks_ahead)
+        return;
+    for (size_t k = 0; k < n; k += pixel_cache_line)
+        __builtin_prefetch(row + k);
+}
+
 // The copy of the source that a blur in place reads from, kept between calls and grown to the
 // largest frame asked for. A frame-sized block allocated at every call costs more than the blur
 // where the C library returns such blocks to the system at once (Windows maps and faults in a
@@ -336,6 +350,14 @@ void verticalblur_run(void *data, int32_t)
     }
     uint8_t *dst = reinterpret_cast<uint8_t *>(d->dst->pixels);
     auto row = [&](int32_t y) { return src + static_cast<size_t>(y < 0 ? 0 : y < h ? y : h - 1) * n; };
+    // Called as row y is added: asks for the row verticalblur_ahead_rows below it. Always
+    // inlined: GCC finds a function that only asks the caches free of effects, and drops the
+    // calls of such a function before it would inline them.
+    auto ask = [&](int32_t y) __attribute__((always_inline)) {
+        verticalblur_ask(row(y + verticalblur_ahead_rows), n);
+    };
+    for (int32_t y = 0; y <= verticalblur_ahead_rows; y++)
+        verticalblur_ask(row(y), n);
 
     if (size <= blur_max_packed_size) {
         uint16_t *packed = reinterpret_cast<uint16_t *>(sums);
@@ -347,13 +369,16 @@ void verticalblur_run(void *data, int32_t)
 #endif
         pixel_call<verticalblur_start_packed>(packed, row(0), n, static_cast<uint16_t>(before + 1),
                                               q15 ? uint16_t{0} : divisor.bias);
-        for (int32_t y = 1; y <= after; y++)
+        for (int32_t y = 1; y <= after; y++) {
+            ask(y);
             pixel_call<verticalblur_add_packed>(packed, row(y), n);
+        }
         for (int32_t y = 0; y < h; y++) {
             // Row 0's window is already summed: adding and dropping row 0 leaves it as it is.
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
             uint8_t *out = dst + static_cast<size_t>(y) * n;
+            ask(y + after);
 #if defined(__wasm_simd128__)
             if (q15) {
                 const blur_divisor15 &d = blur_divisors15.of[size];
@@ -372,8 +397,11 @@ void verticalblur_run(void *data, int32_t)
             const int32_t last = after - y < blur_packed_terms ? after : y + blur_packed_terms - 1;
             pixel_call<verticalblur_start_packed>(partial, row(y), n, static_cast<uint16_t>(1),
                                                   static_cast<uint16_t>(0));
-            for (int32_t k = y + 1; k <= last; k++)
+            ask(y);
+            for (int32_t k = y + 1; k <= last; k++) {
+                ask(k);
                 pixel_call<verticalblur_add_packed>(partial, row(k), n);
+            }
             pixel_call<verticalblur_add_partial>(totals, partial, n);
         }
         // Row 0's quotients go where the partial sums were; each later row's are the row above.
@@ -383,16 +411,20 @@ void verticalblur_run(void *data, int32_t)
             uint8_t *out = dst + static_cast<size_t>(y) * n;
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
+            ask(y + after);
             pixel_vector_call<verticalblur_step_divided>(y == 0 ? first : out - n, remainders, add, sub, out, n,
                                                          static_cast<uint16_t>(size));
         }
     } else {
         pixel_call<verticalblur_start>(sums, row(0), n, static_cast<float>(before + 1));
-        for (int32_t y = 1; y <= after; y++)
+        for (int32_t y = 1; y <= after; y++) {
+            ask(y);
             pixel_call<verticalblur_add>(sums, row(y), n);
+        }
         for (int32_t y = 0; y < h; y++) {
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
+            ask(y + after);
             verticalblur_step_exact(sums, add, sub, dst + static_cast<size_t>(y) * n, n, size);
         }
     }
