@@ -658,6 +658,31 @@ TEST(Copy, OverlappingRowsWithinOneBuffer)
     }
 }
 
+TEST(Copy, WholeRowsShiftedByRowsWithinOneBuffer)
+{
+    // Whole rows of one buffer moved up or down by a few rows, where one move of the whole run
+    // may stand in for a move per row only while the two give the same words: moved down by
+    // less than the area's height, the rows written first are read again.
+    for (int32_t shift : {-5, -1, 1, 2, 5, 9}) {
+        for (uint8_t mode = 0; mode < 3; mode++) {
+            for (uint8_t alpha : {255, 0, 128}) {
+                SCOPED_TRACE("shift " + std::to_string(shift) + " mode " + std::to_string(mode) + " alpha " +
+                             std::to_string(alpha));
+                image mine(40, 14);
+                fill_random(mine);
+                copy_data d{};
+                d.srcy = shift < 0 ? -shift : 0;
+                d.dsty = shift < 0 ? 0 : shift;
+                d.srcwidth = d.dstwidth = 40;
+                d.srcheight = d.dstheight = 14 - std::abs(shift);
+                d.alpha = alpha;
+                d.mode = mode;
+                ASSERT_EQ(copy_within_against_reference(mine, d), "");
+            }
+        }
+    }
+}
+
 TEST(Copy, ScaledWithinOneBuffer)
 {
     // A zoom and a shrink of a buffer onto itself: rows are sampled after earlier rows of the
