@@ -288,7 +288,8 @@ struct copy_columns {
     // first those whose samples lie in one vector (AVX2), then those whose samples lie in two.
     // The same for every row of a copy, so worked out once.
     int32_t one, two;
-    uint32_t *offset; // of the column's x0 from the first x0 of its vector
+    int32_t *base;    // per such vector, the column its loads start at
+    uint32_t *offset; // of the column's x0 from where its vector's loads start
     uint32_t *weight; // fx in both 16-bit lanes of the word
 };
 
@@ -325,13 +326,15 @@ struct copy_down {
 };
 
 // How each vector of columns is sampled at AVX2 and AVX-512, found once for a copy: those whose
-// samples (with their right neighbours, smooth) all lie within two vectors of the row from their
-// first column's take them from there by permutes (any step up to about 2, downscales by half
-// included), up to the first vector that does not (or that would read outside the row). At
-// AVX2, which permutes only within one vector, a two-vector shuffle costs two permutes and a
-// blend; while the step is up to 1, the samples lie in one vector from the first column's (and
-// their right neighbours in one from the next). Fills the offsets (and weights, smooth) of the
-// vectors it counts.
+// samples (with their right neighbours, smooth) all lie within two vectors of the row from where
+// their loads start take them from there by permutes (any step up to about 2,
+// downscales by half included), up to the first vector that does not. At AVX2, which permutes
+// only within one vector, a two-vector shuffle costs two permutes and a blend; while the step
+// is up to 1, the samples lie in one vector from the loads' start (and their right neighbours
+// in one from the next). Loads that started at the sample of a vector near the row's end would
+// read past it; they start further left instead, so that the row's last vectors are sampled by
+// permutes too (sampled one by one, they took a third of an AVX-512 zoom's time). Fills the
+// offsets (and weights, smooth) of the vectors it counts.
 template <int bytes>
 struct copy_plan {
     typedef pixel_vector<bytes> V;
@@ -342,18 +345,24 @@ struct copy_plan {
             constexpr int32_t span = 2 * V::pixels; // the pixels two vectors hold
             const int32_t columns = smooth ? c.pairs : n;
             const int32_t neighbour = smooth ? 1 : 0;
+            // A vector's loads start at its first column's sample, or as far right as keeps two
+            // vectors' worth inside the row.
+            const int32_t last_base = width - span;
+            const auto base = [&](int64_t i) { return c.x0[i] < last_base ? c.x0[i] : last_base; };
             int64_t i = 0;
             const auto fits = [&](int32_t reach) {
-                return i + V::pixels <= columns && c.x0[i + V::pixels - 1] - c.x0[i] <= reach && c.x0[i] >= 0 &&
-                       c.x0[i] <= width - span;
+                return i + V::pixels <= columns && c.x0[i] >= 0 && base(i) >= 0 &&
+                       c.x0[i + V::pixels - 1] - base(i) <= reach;
             };
             if constexpr (bytes == pixel_avx2_bytes)
                 for (; fits(V::pixels - 1); i += V::pixels)
                     c.one++;
             for (; fits(span - 1 - neighbour); i += V::pixels)
                 c.two++;
+            for (int64_t v = 0; v < c.one + c.two; v++)
+                c.base[v] = base(v * V::pixels);
             for (int64_t k = 0; k < i; k++) {
-                c.offset[k] = static_cast<uint32_t>(c.x0[k] - c.x0[k - k % V::pixels]);
+                c.offset[k] = static_cast<uint32_t>(c.x0[k] - c.base[k / V::pixels]);
                 if (smooth)
                     c.weight[k] = copy_fraction_lanes(c.fx[k]);
             }
@@ -370,13 +379,14 @@ struct copy_nearest {
                                                           const copy_columns &c, int32_t n)
     {
         const int32_t *__restrict x0 = c.x0;
+        const int32_t *__restrict base = c.base;
         const uint32_t *__restrict offset = c.offset;
         int64_t i = 0;
         if constexpr (bytes > pixel_narrow_bytes) {
             for (int32_t v = 0; v < c.one; v++, i += V::pixels)
-                V::store(t + i, __builtin_shuffle(V::load(row + x0[i]), V::load(offset + i)));
-            for (int32_t v = 0; v < c.two; v++, i += V::pixels) {
-                const uint32_t *at = row + x0[i];
+                V::store(t + i, __builtin_shuffle(V::load(row + base[v]), V::load(offset + i)));
+            for (int32_t v = c.one; v < c.one + c.two; v++, i += V::pixels) {
+                const uint32_t *at = row + base[v];
                 V::store(t + i, __builtin_shuffle(V::load(at), V::load(at + V::pixels), V::load(offset + i)));
             }
         }
@@ -408,6 +418,7 @@ struct copy_across {
         const uint32_t *__restrict fx = c.fx;
         const uint32_t *__restrict offset = c.offset;
         const uint32_t *__restrict weight = c.weight;
+        const int32_t *__restrict base = c.base;
         const words f = words{} + copy_fraction_lanes(fy);
         const auto put = [&](int64_t i, const words &v) __attribute__((always_inline)) {
             V::store(t + i, v);
@@ -417,16 +428,16 @@ struct copy_across {
         int64_t i = 0;
         if constexpr (bytes > pixel_narrow_bytes) {
             for (int32_t v = 0; v < c.one; v++, i += V::pixels) {
-                const int32_t base = x0[i];
+                const uint32_t *from = row + base[v];
                 const words at = V::load(offset + i);
-                const words left = __builtin_shuffle(V::load(row + base), at);
-                const words right = __builtin_shuffle(V::load(row + base + 1), at);
+                const words left = __builtin_shuffle(V::load(from), at);
+                const words right = __builtin_shuffle(V::load(from + 1), at);
                 put(i, copy_lerp_vector<bytes>(left, right, V::load(weight + i)));
             }
-            for (int32_t v = 0; v < c.two; v++, i += V::pixels) {
-                const int32_t base = x0[i];
+            for (int32_t v = c.one; v < c.one + c.two; v++, i += V::pixels) {
+                const uint32_t *from = row + base[v];
                 const words at = V::load(offset + i);
-                const words low = V::load(row + base), high = V::load(row + base + V::pixels);
+                const words low = V::load(from), high = V::load(from + V::pixels);
                 const words left = __builtin_shuffle(low, high, at);
                 const words right = __builtin_shuffle(low, high, at + 1);
                 put(i, copy_lerp_vector<bytes>(left, right, V::load(weight + i)));
@@ -528,8 +539,14 @@ static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t
 
 // Destination columns up to this many keep their sampling tables on the stack.
 constexpr int32_t copy_stack_columns = 1024;
-// Words of those tables per column.
-constexpr int32_t copy_column_words = 7;
+// Tables of words per column.
+constexpr int32_t copy_column_words = 8;
+// Each table starts on a cache line, its length rounded up to whole lines: the vector loops
+// load and store the weights, offsets and rows sampled across a vector at a time, and a vector
+// across two lines costs about twice one within a line. Left to where the stack happened to
+// be, an AVX-512 zoom took a third longer in three runs of four.
+constexpr int32_t copy_table_words = static_cast<int32_t>(pixel_cache_line / sizeof(uint32_t));
+static_assert(copy_stack_columns % copy_table_words == 0, "the stack tables fill whole lines");
 
 // The source size left for the part of a scaled copy that a cut from size to cut destination
 // pixels keeps: in proportion, to whole pixels unless the build keeps the fraction.
@@ -565,19 +582,29 @@ static void copy_scaled(const copy_data *d)
     const bool smooth = d->smooth != 0;
     const bool same = src->pixels == dst->pixels;
 
-    // Seven words per column: x0, x1, fx, offset, weight and two rows sampled across. Wider
-    // copies allocate them for the call; without that memory nothing is drawn and the failure
-    // is recorded.
-    uint32_t stack[copy_column_words * copy_stack_columns];
-    const size_t table_bytes = copy_column_words * sizeof(uint32_t) * static_cast<size_t>(w);
-    uint32_t *words = w <= copy_stack_columns ? stack : static_cast<uint32_t *>(malloc(table_bytes));
-    if (!words) {
-        effect_allocationfailed = true;
-        return;
+    // Eight tables of a word per column: x0, x1, fx, offset, weight, two rows sampled across,
+    // and the load starts of the vectors sampled by permutes (one a vector). Wider copies
+    // allocate them for the call; without that memory nothing is drawn and the failure is
+    // recorded.
+    // The space holds a line more than the tables, where they start at its first line.
+    uint32_t stack[copy_column_words * copy_stack_columns + copy_table_words];
+    const size_t table = (static_cast<size_t>(w) + copy_table_words - 1) / copy_table_words * copy_table_words;
+    void *allocated = nullptr;
+    void *space = stack;
+    if (w > copy_stack_columns) {
+        allocated = malloc(copy_column_words * sizeof(uint32_t) * table + pixel_cache_line);
+        if (!allocated) {
+            effect_allocationfailed = true;
+            return;
+        }
+        space = allocated;
     }
-    const copy_columns c = {reinterpret_cast<int32_t *>(words), reinterpret_cast<int32_t *>(words + w),
-                            words + 2 * w, 0, 0, 0, words + 3 * w, words + 4 * w};
-    copy_row_cache cache = {{words + 5 * w, words + 6 * w}, {-1, -1}};
+    const uintptr_t line = reinterpret_cast<uintptr_t>(space) + pixel_cache_line - 1;
+    uint32_t *const words = reinterpret_cast<uint32_t *>(line - line % pixel_cache_line);
+    const auto part = [&](int k) { return words + k * table; };
+    const copy_columns c = {reinterpret_cast<int32_t *>(part(0)), reinterpret_cast<int32_t *>(part(1)), part(2),
+                            0, 0, 0, reinterpret_cast<int32_t *>(part(7)), part(3), part(4)};
+    copy_row_cache cache = {{part(5), part(6)}, {-1, -1}};
     const int32_t lastx = src->width - 1, lasty = src->height - 1;
     double fx = d->srcx;
     for (int32_t i = 0; i < w; i++, fx += xstep) {
@@ -588,7 +615,7 @@ static void copy_scaled(const copy_data *d)
     // Visible columns.
     const int32_t first = d->dstx < 0 ? -d->dstx : 0;
     const int32_t n = w - first;
-    copy_columns visible = {c.x0 + first, c.x1 + first, c.fx + first, 0, 0, 0, c.offset, c.weight};
+    copy_columns visible = {c.x0 + first, c.x1 + first, c.fx + first, 0, 0, 0, c.base, c.offset, c.weight};
     while (visible.pairs < n && visible.x0[visible.pairs] >= 0 && visible.x0[visible.pairs] < lastx)
         visible.pairs++;
     pixel_vector_call<copy_plan>(visible, src->width, n, smooth);
@@ -637,8 +664,7 @@ static void copy_scaled(const copy_data *d)
             pixel_vector_call<copy_across_down>(cache.rows[k], row1, visible, n, top, t, fyf);
         }
     }
-    if (words != stack)
-        free(words);
+    free(allocated);
 }
 
 void copy_new(effect *e)
