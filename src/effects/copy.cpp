@@ -541,10 +541,10 @@ static const uint32_t *copy_cached_row(copy_row_cache &cache, int32_t y, int32_t
 constexpr int32_t copy_stack_columns = 1024;
 // Tables of words per column.
 constexpr int32_t copy_column_words = 8;
-// Each table starts on a cache line, its length rounded up to whole lines: the vector loops
-// load and store the weights, offsets and rows sampled across a vector at a time, and a vector
-// across two lines costs about twice one within a line. Left to where the stack happened to
-// be, an AVX-512 zoom took a third longer in three runs of four.
+// Each table starts on a cache line, its length rounded up to whole lines (pixel_lines_alloc):
+// the vector loops load and store the weights, offsets and rows sampled across a vector at a
+// time. Left to where the stack happened to be, an AVX-512 zoom took a third longer in three
+// runs of four.
 constexpr int32_t copy_table_words = static_cast<int32_t>(pixel_cache_line / sizeof(uint32_t));
 static_assert(copy_stack_columns % copy_table_words == 0, "the stack tables fill whole lines");
 
@@ -586,21 +586,19 @@ static void copy_scaled(const copy_data *d)
     // and the load starts of the vectors sampled by permutes (one a vector). Wider copies
     // allocate them for the call; without that memory nothing is drawn and the failure is
     // recorded.
-    // The space holds a line more than the tables, where they start at its first line.
+    // The stack holds a line more than the tables, which start at its first line.
     uint32_t stack[copy_column_words * copy_stack_columns + copy_table_words];
     const size_t table = (static_cast<size_t>(w) + copy_table_words - 1) / copy_table_words * copy_table_words;
     void *allocated = nullptr;
-    void *space = stack;
+    uint32_t *words = static_cast<uint32_t *>(pixel_line_start(stack));
     if (w > copy_stack_columns) {
-        allocated = malloc(copy_column_words * sizeof(uint32_t) * table + pixel_cache_line);
+        allocated = pixel_lines_alloc(copy_column_words * sizeof(uint32_t) * table);
         if (!allocated) {
             effect_allocationfailed = true;
             return;
         }
-        space = allocated;
+        words = static_cast<uint32_t *>(allocated);
     }
-    const uintptr_t line = reinterpret_cast<uintptr_t>(space) + pixel_cache_line - 1;
-    uint32_t *const words = reinterpret_cast<uint32_t *>(line - line % pixel_cache_line);
     const auto part = [&](int k) { return words + k * table; };
     const copy_columns c = {reinterpret_cast<int32_t *>(part(0)), reinterpret_cast<int32_t *>(part(1)), part(2),
                             0, 0, 0, reinterpret_cast<int32_t *>(part(7)), part(3), part(4)};
@@ -664,7 +662,7 @@ static void copy_scaled(const copy_data *d)
             pixel_vector_call<copy_across_down>(cache.rows[k], row1, visible, n, top, t, fyf);
         }
     }
-    free(allocated);
+    pixel_lines_free(allocated);
 }
 
 void copy_new(effect *e)

@@ -575,7 +575,7 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     const int32_t w = d->dst->width, h = d->dst->height;
-    pixels *line = static_cast<pixels *>(malloc(static_cast<size_t>(w + d->size) * sizeof(pixels)));
+    pixels *line = static_cast<pixels *>(pixel_lines_alloc(static_cast<size_t>(w + d->size) * sizeof(pixels)));
     if (!line) {
         effect_allocationfailed = true;
         return;
@@ -588,7 +588,7 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
             after < rows ? after : rows, static_cast<size_t>(w) * sizeof(uint32_t), 0};
         horizontalblur_group<rows, isa>(d->src, d->dst, y, count, d->size, line, ahead);
     }
-    free(line);
+    pixel_lines_free(line);
 }
 
 // Each level groups as many rows as its vector registers hold words: four in SSE's 128 bits,

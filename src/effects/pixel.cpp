@@ -1,5 +1,5 @@
 // pixel: which level of the effects' hot loops runs on this machine, chosen once at start-up
-// from the CPU's features and the VKR_PIXEL_LEVEL cap.
+// from the CPU's features and the VKR_PIXEL_LEVEL cap; their working memory on cache lines.
 
 #include "effects/pixel.h"
 
@@ -57,4 +57,33 @@ bool pixel_use_level(pixel_level level)
         return false;
     pixel_level_current = level;
     return true;
+}
+
+void *pixel_line_start(void *p)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p) + pixel_cache_line - 1;
+    return reinterpret_cast<void *>(at - at % pixel_cache_line);
+}
+
+// The C library's block holds the lines and, just in front of them, where the block starts.
+void *pixel_lines_alloc(size_t bytes)
+{
+    constexpr size_t room = pixel_cache_line + sizeof(void *);
+    if (bytes > SIZE_MAX - room)
+        return nullptr;
+    char *block = static_cast<char *>(malloc(bytes + room));
+    if (!block)
+        return nullptr;
+    char *lines = static_cast<char *>(pixel_line_start(block + sizeof(void *)));
+    memcpy(lines - sizeof(void *), &block, sizeof block);
+    return lines;
+}
+
+void pixel_lines_free(void *lines)
+{
+    if (!lines)
+        return;
+    void *block;
+    memcpy(&block, static_cast<char *>(lines) - sizeof block, sizeof block);
+    free(block);
 }

@@ -95,6 +95,15 @@ static inline auto pixel_call(A &&...a)
 
 // Bytes of a cache line, the unit in which the hot loops ask the caches for rows ahead.
 constexpr size_t pixel_cache_line = 64;
+
+// The first cache line boundary at or after p.
+void *pixel_line_start(void *p);
+// Working memory that the hot loops load and store a vector at a time, starting on a cache
+// line: a vector across two lines costs about twice one within a line, and the C library's
+// blocks start on 16 bytes (where one fell changed a blur's time by a tenth). Null when memory
+// runs out; pixel_lines_free releases it, and does nothing with null.
+void *pixel_lines_alloc(size_t bytes);
+void pixel_lines_free(void *lines);
 // WebAssembly cannot ask the caches for anything: __builtin_prefetch compiles to nothing there,
 // and a loop that keeps count of the lines it asks for would do that work for nothing.
 #if defined(__wasm__)

@@ -299,8 +299,8 @@ static size_t verticalblur_copy_size;
 static uint8_t *verticalblur_copy_for(size_t frame)
 {
     if (frame > verticalblur_copy_size) {
-        free(verticalblur_copy);
-        verticalblur_copy = static_cast<uint8_t *>(malloc(frame));
+        pixel_lines_free(verticalblur_copy);
+        verticalblur_copy = static_cast<uint8_t *>(pixel_lines_alloc(frame));
         verticalblur_copy_size = verticalblur_copy ? frame : 0;
     }
     return verticalblur_copy;
@@ -334,12 +334,12 @@ void verticalblur_run(void *data, int32_t)
     // larger sizes up to blur_max_reciprocal_size use the block for 32-bit sums and follow it
     // with 16-bit partial sums (later the first row's quotients) and 16-bit remainders.
     const bool divided = size > blur_max_packed_size && size <= blur_max_reciprocal_size;
-    float *sums = static_cast<float *>(malloc(n * (sizeof(float) + (divided ? 2 * sizeof(uint16_t) : 0))));
+    float *sums = static_cast<float *>(pixel_lines_alloc(n * (sizeof(float) + (divided ? 2 * sizeof(uint16_t) : 0))));
     // Blurring in place would overwrite rows that are still to be dropped from the window.
     const bool in_place = d->src->pixels == d->dst->pixels;
     uint8_t *copy = sums && in_place ? verticalblur_copy_for(frame) : nullptr;
     if (!sums || (in_place && !copy)) {
-        free(sums);
+        pixel_lines_free(sums);
         effect_allocationfailed = true;
         return;
     }
@@ -428,7 +428,7 @@ void verticalblur_run(void *data, int32_t)
             verticalblur_step_exact(sums, add, sub, dst + static_cast<size_t>(y) * n, n, size);
         }
     }
-    free(sums);
+    pixel_lines_free(sums);
 }
 
 void verticalblur_free(effect *e)
