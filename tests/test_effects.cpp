@@ -634,47 +634,31 @@ std::string describe(const copy_data &d)
     return s;
 }
 
-TEST(Copy, OverlappingRowsWithinOneBuffer)
+TEST(Copy, OverlappingAreasWithinOneBuffer)
 {
-    // Source and destination on the same rows, a few pixels apart either way: pixels written
-    // early in a row are read again later in it, which vector loops must not change.
-    for (int32_t shift : {-9, -1, 1, 3, 8, 17}) {
-        for (uint8_t mode = 0; mode < 3; mode++) {
-            for (uint8_t alpha : {255, 128}) {
-                SCOPED_TRACE("shift " + std::to_string(shift) + " mode " + std::to_string(mode) + " alpha " +
-                             std::to_string(alpha));
-                image mine(120, 3);
-                fill_random(mine);
-                copy_data d{};
-                d.srcx = shift < 0 ? -shift : 0;
-                d.dstx = shift < 0 ? 0 : shift;
-                d.srcwidth = d.dstwidth = 100;
-                d.srcheight = d.dstheight = 3;
-                d.alpha = alpha;
-                d.mode = mode;
-                ASSERT_EQ(copy_within_against_reference(mine, d), "");
-            }
-        }
-    }
-}
-
-TEST(Copy, WholeRowsShiftedByRowsWithinOneBuffer)
-{
-    // Whole rows of one buffer moved up or down by a few rows, where one move of the whole run
-    // may stand in for a move per row only while the two give the same words: moved down by
-    // less than the area's height, the rows written first are read again.
-    for (int32_t shift : {-5, -1, 1, 2, 5, 9}) {
+    // Source and destination in one buffer, a few pixels apart along the rows or whole rows a
+    // few rows apart: pixels written early in a row are read again later in it, which vector
+    // loops must not change, and rows moved down by less than the area's height are read
+    // after they were written, which one move of a run of whole rows must not change.
+    const struct { int32_t dx, dy; } shifts[] = {
+        {-9, 0}, {-1, 0}, {1, 0}, {3, 0}, {8, 0}, {17, 0}, {0, -5}, {0, -1}, {0, 1}, {0, 2}, {0, 5}, {0, 9},
+    };
+    for (const auto &shift : shifts) {
         for (uint8_t mode = 0; mode < 3; mode++) {
             for (uint8_t alpha : {255, 0, 128}) {
-                SCOPED_TRACE("shift " + std::to_string(shift) + " mode " + std::to_string(mode) + " alpha " +
-                             std::to_string(alpha));
-                image mine(40, 14);
+                SCOPED_TRACE("shift " + std::to_string(shift.dx) + "," + std::to_string(shift.dy) + " mode " +
+                             std::to_string(mode) + " alpha " + std::to_string(alpha));
+                // Along the rows, an area narrower than the buffer; across them, whole rows.
+                const bool along = shift.dy == 0;
+                image mine(along ? 120 : 40, along ? 3 : 14);
                 fill_random(mine);
                 copy_data d{};
-                d.srcy = shift < 0 ? -shift : 0;
-                d.dsty = shift < 0 ? 0 : shift;
-                d.srcwidth = d.dstwidth = 40;
-                d.srcheight = d.dstheight = 14 - std::abs(shift);
+                d.srcx = std::max(-shift.dx, 0);
+                d.dstx = std::max(shift.dx, 0);
+                d.srcy = std::max(-shift.dy, 0);
+                d.dsty = std::max(shift.dy, 0);
+                d.srcwidth = d.dstwidth = along ? 100 : 40;
+                d.srcheight = d.dstheight = along ? 3 : 14 - std::abs(shift.dy);
                 d.alpha = alpha;
                 d.mode = mode;
                 ASSERT_EQ(copy_within_against_reference(mine, d), "");
