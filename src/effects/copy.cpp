@@ -583,10 +583,9 @@ static void copy_scaled(const copy_data *d)
     const bool same = src->pixels == dst->pixels;
 
     // Eight tables of a word per column: x0, x1, fx, offset, weight, two rows sampled across,
-    // and the load starts of the vectors sampled by permutes (one a vector). Wider copies
-    // allocate them for the call; without that memory nothing is drawn and the failure is
-    // recorded.
-    // The stack holds a line more than the tables, which start at its first line.
+    // and the load starts of the vectors sampled by permutes (one a vector). The stack holds a
+    // line more than they need, so that they start on its first line. Wider copies allocate
+    // them for the call; without that memory nothing is drawn and the failure is recorded.
     uint32_t stack[copy_column_words * copy_stack_columns + copy_table_words];
     const size_t table = (static_cast<size_t>(w) + copy_table_words - 1) / copy_table_words * copy_table_words;
     void *allocated = nullptr;

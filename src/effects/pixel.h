@@ -100,10 +100,11 @@ constexpr size_t pixel_cache_line = 64;
 void *pixel_line_start(void *p);
 // Working memory that the hot loops load and store a vector at a time, starting on a cache
 // line: a vector across two lines costs about twice one within a line, and the C library's
-// blocks start on 16 bytes (where one fell changed a blur's time by a tenth). Null when memory
-// runs out; pixel_lines_free releases it, and does nothing with null.
+// blocks start on 16 bytes (where one fell changed a blur's time by up to a sixth). Null when
+// memory runs out; pixel_lines_free releases it, and does nothing with null.
 void *pixel_lines_alloc(size_t bytes);
 void pixel_lines_free(void *lines);
+
 // WebAssembly cannot ask the caches for anything: __builtin_prefetch compiles to nothing there,
 // and a loop that keeps count of the lines it asks for would do that work for nothing.
 #if defined(__wasm__)

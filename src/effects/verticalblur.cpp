@@ -277,8 +277,9 @@ static void verticalblur_step_exact(float *sums, const uint8_t *add, const uint8
 
 // A step asks the caches for the source row this far below the one it adds. The processor's
 // own prefetchers follow that single run of rows poorly: a picture no frame had read for a
-// while took the blur two to three times as long as one in the caches. Asked ahead, it takes a
-// tenth longer; from the caches, asking costs nothing measurable.
+// while took the blur two to three times as long as one in the caches. Asked ahead, it takes
+// from a fiftieth to two fifths longer (the most at AVX-512, the fastest level); from the
+// caches, asking costs nothing measurable.
 constexpr int32_t verticalblur_ahead_rows = 4;
 
 static inline void verticalblur_ask(const uint8_t *row, size_t n)
