@@ -19,13 +19,6 @@ constexpr uint32_t copy_full_alpha1 = 256;
 // well, and there asking costs time when the rows are already in the caches.
 constexpr int64_t copy_prefetch_rows = 2;
 
-static inline __attribute__((always_inline)) void copy_prefetch(const uint32_t *row, size_t bytes)
-{
-    const char *c = reinterpret_cast<const char *>(row);
-    for (size_t k = 0; k < bytes; k += pixel_cache_line)
-        __builtin_prefetch(c + k);
-}
-
 // Source weight k = ((alpha byte of s + 1) * (alpha + 1)) >> 8, 0..256.
 static inline uint32_t copy_weight(uint32_t s, uint32_t alpha1)
 {
@@ -160,13 +153,13 @@ struct copy_composite {
         {
             typedef op<bytes> O;
             const size_t row_bytes = static_cast<size_t>(a.width) * sizeof(uint32_t);
-            const bool fetch = pixel_asks_ahead && a.srcstride != a.width;
+            const bool fetch = a.srcstride != a.width;
             for (int64_t j = 0; j < a.height; j++) {
                 const uint32_t *s = a.src + j * a.srcstride;
                 uint32_t *t = a.dst + j * a.dststride;
                 const uintptr_t behind = reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(s);
                 if (fetch && j + copy_prefetch_rows < a.height)
-                    copy_prefetch(s + copy_prefetch_rows * a.srcstride, row_bytes);
+                    pixel_ask_ahead(s + copy_prefetch_rows * a.srcstride, row_bytes);
                 int64_t i = 0;
                 if (behind == 0 || behind >= O::pixels * sizeof(uint32_t)) {
                     for (const int64_t lead = O::lead(t, a.width); i < lead; i++)

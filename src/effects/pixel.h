@@ -113,6 +113,16 @@ constexpr bool pixel_asks_ahead = false;
 constexpr bool pixel_asks_ahead = true;
 #endif
 
+// Asks the caches for the bytes bytes from p, a line at a time (where it can ask at all).
+static inline __attribute__((always_inline)) void pixel_ask_ahead(const void *p, size_t bytes)
+{
+    if (!pixel_asks_ahead)
+        return;
+    const char *c = static_cast<const char *>(p);
+    for (size_t k = 0; k < bytes; k += pixel_cache_line)
+        __builtin_prefetch(c + k);
+}
+
 // Bodies written with GCC's vector types are templates over the vector width in bytes,
 // body<bytes>::run: 16 for the plain and SSE4 versions, 32 for AVX2, 64 for AVX-512.
 constexpr int pixel_narrow_bytes = 16;

@@ -282,14 +282,6 @@ static void verticalblur_step_exact(float *sums, const uint8_t *add, const uint8
 // caches, asking costs nothing measurable.
 constexpr int32_t verticalblur_ahead_rows = 4;
 
-static inline void verticalblur_ask(const uint8_t *row, size_t n)
-{
-    if (!pixel_asks_ahead)
-        return;
-    for (size_t k = 0; k < n; k += pixel_cache_line)
-        __builtin_prefetch(row + k);
-}
-
 // The copy of the source that a blur in place reads from, kept between calls and grown to the
 // largest frame asked for. A frame-sized block allocated at every call costs more than the blur
 // where the C library returns such blocks to the system at once (Windows maps and faults in a
@@ -355,10 +347,10 @@ void verticalblur_run(void *data, int32_t)
     // inlined: GCC finds a function that only asks the caches free of effects, and drops the
     // calls of such a function before it would inline them.
     auto ask = [&](int32_t y) __attribute__((always_inline)) {
-        verticalblur_ask(row(y + verticalblur_ahead_rows), n);
+        pixel_ask_ahead(row(y + verticalblur_ahead_rows), n);
     };
     for (int32_t y = 0; y <= verticalblur_ahead_rows; y++)
-        verticalblur_ask(row(y), n);
+        pixel_ask_ahead(row(y), n);
 
     if (size <= blur_max_packed_size) {
         uint16_t *packed = reinterpret_cast<uint16_t *>(sums);
