@@ -258,22 +258,30 @@ struct blur_sign_by_psign {
 #endif
 
 // The same step for vectors that the caller writes out itself (in a loop that the compiler
-// vectorizes, blur_divided_step measured faster than this). A delta below 0 can only take the
-// remainder below 0, any other only to size or above, so of t - size and t + size just one is a
-// candidate: rem + (delta - sign(size, delta)). That offset does not depend on rem, so from one
-// remainder to the next there are two instructions, an add and a minimum; with five between
-// them (a version by comparisons), the steps ran slower for all their fewer instructions.
-// signer gives sign and clamp as blur_sign_by_mask does (where b is 0, sign may give 0).
-template <typename S, typename signer, typename U>
+// vectorizes, blur_divided_step measured faster than this). A delta of 0 or more can only take
+// the remainder to size or above, one below 0 only below 0, so the new remainder is the least,
+// as unsigned, of t = rem + delta and rem + (delta - sign(size, delta)). With the offset worked
+// out from delta alone, one remainder follows another in an add and a minimum, two cycles,
+// which the horizontal blur's single run of windows waits on; where many remainders step side
+// by side (the vertical blur), fewer instructions pay instead (chained is false): t plus
+// sign(-size, delta), one instruction less. signer gives sign and clamp as blur_sign_by_mask
+// does (where b is 0, sign may give 0 or a).
+template <typename S, typename signer, bool chained = true, typename U>
 static inline __attribute__((always_inline)) S blur_divided_step_lanes(U &rem, U delta, uint16_t size)
 {
     const U t = rem + delta;
-    U other_delta = delta - signer::template sign<S>(U{} + size, delta);
+    S other;
+    if constexpr (chained) {
+        U other_delta = delta - signer::template sign<S>(U{} + size, delta);
 #if PIXEL_WIDE_LEVELS
-    // Left free, GCC adds the parts of the offset to t one after another.
-    asm("" : "+x"(other_delta));
+        // Left free, GCC adds the parts of the offset to t one after another.
+        asm("" : "+x"(other_delta));
 #endif
-    const S kept = (S)t, other = (S)(rem + other_delta);
+        other = (S)(rem + other_delta);
+    } else {
+        other = (S)(t + signer::template sign<S>(U{} + static_cast<uint16_t>(-size), delta));
+    }
+    const S kept = (S)t;
     rem = (U)(kept < other ? kept : other);
     return signer::clamp((S)(t - rem));
 }

@@ -218,7 +218,7 @@ struct verticalblur_step_divided {
                             __attribute__((always_inline)) {
                 halves r;
                 memcpy(&r, remainders + at, sizeof(r));
-                const shorts moved = blur_divided_step_lanes<shorts, blur_sign_by_psign<bytes>>(r, a - b, size);
+                const shorts moved = blur_divided_step_lanes<shorts, blur_sign_by_psign<bytes>, false>(r, a - b, size);
                 memcpy(remainders + at, &r, sizeof(r));
                 return q + (halves)moved;
             };
