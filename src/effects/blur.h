@@ -236,6 +236,11 @@ struct blur_sign_by_mask {
         m = m < -1 ? -1 : m;
         return m > 1 ? 1 : m;
     }
+    template <typename B>
+    static inline __attribute__((always_inline)) B clamp_bytes(B m)
+    {
+        return clamp(m);
+    }
 };
 
 #if PIXEL_WIDE_LEVELS
@@ -254,6 +259,13 @@ struct blur_sign_by_psign {
     {
         return (S)pixel_vector<bytes>::sign(halves{} + 1, (halves)m);
     }
+    // The same for a vector of signed bytes.
+    template <typename B>
+    static inline __attribute__((always_inline)) B clamp_bytes(B m)
+    {
+        typedef typename pixel_vector<bytes>::octets octets;
+        return (B)pixel_vector<bytes>::sign_bytes(octets{} + 1, (octets)m);
+    }
 };
 #endif
 
@@ -264,10 +276,10 @@ struct blur_sign_by_psign {
 // out from delta alone, one remainder follows another in an add and a minimum, two cycles,
 // which the horizontal blur's single run of windows waits on; where many remainders step side
 // by side (the vertical blur), fewer instructions pay instead (chained is false): t plus
-// sign(-size, delta), one instruction less. signer gives sign and clamp as blur_sign_by_mask
-// does (where b is 0, sign may give 0 or a).
+// sign(-size, delta), one instruction less. signer gives sign as blur_sign_by_mask does (where
+// b is 0, sign may give 0 or a). Returns how far the remainder moved back: 0, size or -size.
 template <typename S, typename signer, bool chained = true, typename U>
-static inline __attribute__((always_inline)) S blur_divided_step_lanes(U &rem, U delta, uint16_t size)
+static inline __attribute__((always_inline)) S blur_divided_remainder(U &rem, U delta, uint16_t size)
 {
     const U t = rem + delta;
     S other;
@@ -283,7 +295,14 @@ static inline __attribute__((always_inline)) S blur_divided_step_lanes(U &rem, U
     }
     const S kept = (S)t;
     rem = (U)(kept < other ? kept : other);
-    return signer::clamp((S)(t - rem));
+    return (S)(t - rem);
+}
+
+// The step of blur_divided_remainder with how the quotient moves, -1, 0 or 1.
+template <typename S, typename signer, bool chained = true, typename U>
+static inline __attribute__((always_inline)) S blur_divided_step_lanes(U &rem, U delta, uint16_t size)
+{
+    return signer::clamp(blur_divided_remainder<S, signer, chained>(rem, delta, size));
 }
 
 // The same quotient by integer division, for any size.

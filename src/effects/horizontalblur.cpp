@@ -248,7 +248,16 @@ struct horizontalblur_divided {
     typedef typename C::halves halves;
     typedef int16_t shorts __attribute__((vector_size(rows * 4)));
     static constexpr bool in_registers = true; // averages held in registers (horizontalblur_walk)
-    halves q_low, q_high, r_low, r_high;
+#if PIXEL_WIDE_LEVELS
+    // x86 keeps the quotients as bytes, laid out as the averages: both parts' moves go to them
+    // in one saturating pack (a move of size saturates, keeping its sign), one sign and one
+    // add, and the average is the quotients themselves.
+    typedef int8_t signed_octets __attribute__((vector_size(rows * 4)));
+    pixels q;
+#else
+    halves q_low, q_high;
+#endif
+    halves r_low, r_high;
     uint16_t d;
 
     __attribute__((always_inline)) horizontalblur_divided(const pixels *line, int32_t size)
@@ -266,22 +275,40 @@ struct horizontalblur_divided {
                 const int32_t remainder = sum - quotient * size;
                 r[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>(remainder ^ blur_remainder_bias);
             }
+        halves q_low, q_high;
         memcpy(&q_low, q[0], sizeof(q_low));
         memcpy(&q_high, q[1], sizeof(q_high));
         memcpy(&r_low, r[0], sizeof(r_low));
         memcpy(&r_high, r[1], sizeof(r_high));
+#if PIXEL_WIDE_LEVELS
+        this->q = C::narrow(q_low, q_high);
+#else
+        this->q_low = q_low;
+        this->q_high = q_high;
+#endif
     }
 
     inline __attribute__((always_inline)) pixels average() const
     {
+#if PIXEL_WIDE_LEVELS
+        return q;
+#else
         return C::narrow(q_low, q_high);
+#endif
     }
 
     inline __attribute__((always_inline)) void move(const pixels &add, const pixels &sub)
     {
         typedef typename C::signer signer;
+#if PIXEL_WIDE_LEVELS
+        const shorts low = blur_divided_remainder<shorts, signer>(r_low, C::template difference<0>(add, sub), d);
+        const shorts high = blur_divided_remainder<shorts, signer>(r_high, C::template difference<1>(add, sub), d);
+        const signed_octets moved = (signed_octets)C::V::pack_signed((halves)low, (halves)high);
+        q = (pixels)((signed_octets)q + signer::clamp_bytes(moved));
+#else
         q_low += (halves)blur_divided_step_lanes<shorts, signer>(r_low, C::template difference<0>(add, sub), d);
         q_high += (halves)blur_divided_step_lanes<shorts, signer>(r_high, C::template difference<1>(add, sub), d);
+#endif
     }
 };
 

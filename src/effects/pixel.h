@@ -235,6 +235,27 @@ struct pixel_vector {
         else
             return (halves)__builtin_ia32_psignw128((pixel_shorts16)a, (pixel_shorts16)b);
     }
+    // The bytes of a negated where b's are negative, zeroed where b's are zero (psignb, at 128
+    // and 256 bits).
+    static inline __attribute__((always_inline)) octets sign_bytes(const octets &a, const octets &b)
+    {
+        static_assert(bytes != pixel_avx512_bytes, "no psignb for 512 bits");
+        if constexpr (bytes == pixel_avx2_bytes)
+            return (octets)__builtin_ia32_psignb256((pixel_chars32)a, (pixel_chars32)b);
+        else
+            return (octets)__builtin_ia32_psignb128((pixel_chars16)a, (pixel_chars16)b);
+    }
+    // The signed 16-bit lanes of low and high as signed bytes, saturated, laid out as pack's.
+    static inline __attribute__((always_inline)) octets pack_signed(const halves &low, const halves &high)
+    {
+        if constexpr (bytes == pixel_avx512_bytes)
+            return (octets)__builtin_ia32_packsswb512_mask((pixel_shorts64)low, (pixel_shorts64)high, pixel_chars64{},
+                                                           ~0ull);
+        else if constexpr (bytes == pixel_avx2_bytes)
+            return (octets)__builtin_ia32_packsswb256((pixel_shorts32)low, (pixel_shorts32)high);
+        else
+            return (octets)__builtin_ia32_packsswb128((pixel_shorts16)low, (pixel_shorts16)high);
+    }
     // The 16-bit lanes of low and high (each at most 255) as bytes, in each 128 bits low's and
     // then high's, as the packing instructions lay them out.
     static inline __attribute__((always_inline)) octets pack(const halves &low, const halves &high)
