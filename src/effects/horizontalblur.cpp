@@ -73,29 +73,27 @@ BLUR_INLINE void horizontalblur_transpose(const typename blur_lanes<side>::pixel
     }
 }
 
-// The next group's source rows, asked of the caches one line per step of the current group's
-// filter, so that they arrive while it computes. Read side by side, up to sixteen rows at a
-// time, they are more streams than the processor's own prefetchers follow: from memory,
-// asking ahead took about a sixth off a blur. Asked all at once, before the filter, they cost
-// time even from the caches.
+// The next group's source rows, asked of the caches a few lines at a time while the current
+// group's filter computes, so that they arrive meanwhile. Read side by side, up to sixteen
+// rows at a time, they are more streams than the processor's own prefetchers follow: from
+// memory, asking ahead took about a sixth off a blur. Asked all at once, before the filter,
+// they cost time even from the caches. The rows follow one another in the buffer, so the
+// lines are one run of addresses (integers: the last ask may reach past the rows, which a
+// prefetch may, but a pointer may not).
 struct horizontalblur_ahead {
-    const char *row; // the row being asked for
-    int32_t rows;    // rows left, that one included
-    size_t bytes;    // of a row
-    size_t at;       // offset of its next line
+    uintptr_t at;  // the next line to ask for
+    uintptr_t end; // just past the rows
 };
 
+template <int32_t lines>
 BLUR_INLINE void horizontalblur_ask(horizontalblur_ahead &a)
 {
-    if (!pixel_asks_ahead || a.rows <= 0)
+    if (!pixel_asks_ahead || a.at >= a.end)
         return;
-    __builtin_prefetch(a.row + a.at);
-    a.at += pixel_cache_line;
-    if (a.at >= a.bytes) {
-        a.at = 0;
-        a.row += a.bytes;
-        a.rows--;
-    }
+    #pragma GCC unroll 8
+    for (int32_t k = 0; k < lines; k++)
+        __builtin_prefetch(reinterpret_cast<const void *>(a.at + k * pixel_cache_line));
+    a.at += lines * pixel_cache_line;
 }
 
 // Byte c of every pixel of v, as integers.
@@ -106,11 +104,13 @@ BLUR_INLINE void horizontalblur_byte(const typename blur_lanes<rows>::pixels &v,
     out = __builtin_convertvector((v >> (8 * c)) & 0xFF, typename blur_lanes<rows>::ints);
 }
 
-// Which of x86's instructions a level's filters take: pmaddubsw (madd, described below) and
-// psignw (psign: blur_divided_step_lanes; SSSE3 has it, AVX-512 not at its width).
-template <bool with_madd, bool with_psign>
+// Which of x86's instructions a level's filters take: pmaddubsw (madd, described below),
+// psignw and psignb (psign: blur_divided_step_lanes; SSSE3 has them, AVX-512 not at its width)
+// and the signed byte minimum and maximum (byte_clamp: SSE4.1 on; without, plain x86-64 builds
+// each from three instructions).
+template <bool with_madd, bool with_psign, bool with_byte_clamp>
 struct horizontalblur_isa {
-    static constexpr bool madd = with_madd, psign = with_psign;
+    static constexpr bool madd = with_madd, psign = with_psign, byte_clamp = with_byte_clamp;
 };
 
 // The filters keep one 16-bit lane per byte of the group's pixels, in two vectors, the parts.
@@ -249,9 +249,9 @@ struct horizontalblur_divided {
     typedef int16_t shorts __attribute__((vector_size(rows * 4)));
     static constexpr bool in_registers = true; // averages held in registers (horizontalblur_walk)
 #if PIXEL_WIDE_LEVELS
-    // x86 keeps the quotients as bytes, laid out as the averages: both parts' moves go to them
-    // in one saturating pack (a move of size saturates, keeping its sign), one sign and one
-    // add, and the average is the quotients themselves.
+    // x86 keeps the quotients as bytes, laid out as the averages: both parts' moves reach them
+    // in one saturating pack (a move of size saturates, keeping its sign), a clamp to -1 .. 1
+    // and one add, and the average is the quotients themselves.
     typedef int8_t signed_octets __attribute__((vector_size(rows * 4)));
     pixels q;
 #else
@@ -303,8 +303,12 @@ struct horizontalblur_divided {
 #if PIXEL_WIDE_LEVELS
         const shorts low = blur_divided_remainder<shorts, signer>(r_low, C::template difference<0>(add, sub), d);
         const shorts high = blur_divided_remainder<shorts, signer>(r_high, C::template difference<1>(add, sub), d);
-        const signed_octets moved = (signed_octets)C::V::pack_signed((halves)low, (halves)high);
-        q = (pixels)((signed_octets)q + signer::clamp_bytes(moved));
+        signed_octets moved;
+        if constexpr (isa::byte_clamp || isa::psign)
+            moved = signer::clamp_bytes((signed_octets)C::V::pack_signed((halves)low, (halves)high));
+        else
+            moved = (signed_octets)C::V::pack_signed((halves)signer::clamp(low), (halves)signer::clamp(high));
+        q = (pixels)((signed_octets)q + moved);
 #else
         q_low += (halves)blur_divided_step_lanes<shorts, signer>(r_low, C::template difference<0>(add, sub), d);
         q_high += (halves)blur_divided_step_lanes<shorts, signer>(r_high, C::template difference<1>(add, sub), d);
@@ -483,14 +487,18 @@ BLUR_INLINE int32_t horizontalblur_walk(typename blur_lanes<rows>::pixels *line,
 {
     typedef typename blur_lanes<rows>::pixels pixels;
     constexpr int32_t side = horizontalblur_side<rows>;
+    // One line of the next group's rows a position, as many as a block has positions asked for
+    // at its start: spread one to a position, the asks took a tenth of a blur at 128 bits from
+    // the caches; fewer a block (as many as the block reads) took longer from memory at AVX2.
+    constexpr int32_t lines = side;
     const auto move = [&](int32_t p) __attribute__((always_inline)) {
-        horizontalblur_ask(ahead);
         f.move(line[p + 1 + size], line[p + 1]);
     };
     int32_t p = 0, written = 0;
     if constexpr (filter::in_registers) {
         written = (n - 1) / side * side;
         for (; p < written; p += side) {
+            horizontalblur_ask<lines>(ahead);
             pixels averages[side];
             #pragma GCC unroll 8
             for (int32_t j = 0; j < side; j++) {
@@ -504,6 +512,7 @@ BLUR_INLINE int32_t horizontalblur_walk(typename blur_lanes<rows>::pixels *line,
         line[p] = f.average();
         if (++p == n)
             return written;
+        horizontalblur_ask<1>(ahead);
         move(p - 1);
     }
 }
@@ -610,9 +619,9 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
     for (int32_t y = 0; y < h; y += rows) {
         const int32_t count = h - y < rows ? h - y : rows;
         const int32_t after = h - y - count;
-        const horizontalblur_ahead ahead = {
-            reinterpret_cast<const char *>(d->src->pixels + static_cast<size_t>(y + count) * w),
-            after < rows ? after : rows, static_cast<size_t>(w) * sizeof(uint32_t), 0};
+        const uintptr_t next = reinterpret_cast<uintptr_t>(d->src->pixels + static_cast<size_t>(y + count) * w);
+        const size_t bytes = static_cast<size_t>(after < rows ? after : rows) * w * sizeof(uint32_t);
+        const horizontalblur_ahead ahead = {next, next + bytes};
         horizontalblur_group<rows, isa>(d->src, d->dst, y, count, d->size, line, ahead);
     }
     pixel_lines_free(line);
@@ -624,25 +633,25 @@ constexpr int32_t blur_narrow_rows = 4; // rows side by side at the SSE levels
 
 static void horizontalblur_plain(const blur_data *d)
 {
-    horizontalblur_all<blur_narrow_rows, horizontalblur_isa<false, false>>(d);
+    horizontalblur_all<blur_narrow_rows, horizontalblur_isa<false, false, false>>(d);
 }
 
 #if PIXEL_WIDE_LEVELS
 static PIXEL_TARGET_SSE4 void horizontalblur_sse4(const blur_data *d)
 {
-    horizontalblur_all<blur_narrow_rows, horizontalblur_isa<false, true>>(d);
+    horizontalblur_all<blur_narrow_rows, horizontalblur_isa<false, true, true>>(d);
 }
 
 static PIXEL_TARGET_AVX2 void horizontalblur_avx2(const blur_data *d)
 {
-    horizontalblur_all<blur_block, horizontalblur_isa<true, true>>(d);
+    horizontalblur_all<blur_block, horizontalblur_isa<true, true, true>>(d);
 }
 
 constexpr int32_t blur_wide_rows = 16; // rows side by side at the AVX-512 level
 
 static PIXEL_TARGET_AVX512 void horizontalblur_avx512(const blur_data *d)
 {
-    horizontalblur_all<blur_wide_rows, horizontalblur_isa<true, false>>(d);
+    horizontalblur_all<blur_wide_rows, horizontalblur_isa<true, false, true>>(d);
 }
 
 static void (*const horizontalblur_versions[pixel_levels])(const blur_data *) = {
