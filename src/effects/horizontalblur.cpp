@@ -308,7 +308,8 @@ struct horizontalblur_divided {
             moved = signer::clamp_bytes((signed_octets)C::V::pack_signed((halves)low, (halves)high));
         else
             moved = (signed_octets)C::V::pack_signed((halves)signer::clamp(low), (halves)signer::clamp(high));
-        q = (pixels)((signed_octets)q + moved);
+        // Added as unsigned bytes: as signed ones, a quotient of 127 moving up would overflow.
+        q = (pixels)((typename C::octets)q + (typename C::octets)moved);
 #else
         q_low += (halves)blur_divided_step_lanes<shorts, signer>(r_low, C::template difference<0>(add, sub), d);
         q_high += (halves)blur_divided_step_lanes<shorts, signer>(r_high, C::template difference<1>(add, sub), d);
