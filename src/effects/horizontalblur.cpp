@@ -79,7 +79,8 @@ BLUR_INLINE void horizontalblur_transpose(const typename blur_lanes<side>::pixel
 // memory, asking ahead took about a sixth off a blur. Asked all at once, before the filter,
 // they cost time even from the caches. The rows follow one another in the buffer, so the
 // lines are one run of addresses (integers: the last ask may reach past the rows, which a
-// prefetch may, but a pointer may not).
+// prefetch may, but a pointer may not). A block's asks are a fixed number of prefetches, not
+// pixel_ask_ahead's loop: trimming the last ask to the rows took 128-bit blurs 3 to 5% longer.
 struct horizontalblur_ahead {
     uintptr_t at;  // the next line to ask for
     uintptr_t end; // just past the rows
@@ -106,8 +107,8 @@ BLUR_INLINE void horizontalblur_byte(const typename blur_lanes<rows>::pixels &v,
 
 // Which of x86's instructions a level's filters take: pmaddubsw (madd, described below),
 // psignw and psignb (psign: blur_divided_step_lanes; SSSE3 has them, AVX-512 not at its width)
-// and the signed byte minimum and maximum (byte_clamp: SSE4.1 on; without, plain x86-64 builds
-// each from three instructions).
+// and a clamp of signed bytes, by psignb or their minimum and maximum (byte_clamp: SSE4.1 on;
+// plain x86-64 would build each from three instructions).
 template <bool with_madd, bool with_psign, bool with_byte_clamp>
 struct horizontalblur_isa {
     static constexpr bool madd = with_madd, psign = with_psign, byte_clamp = with_byte_clamp;
@@ -275,16 +276,16 @@ struct horizontalblur_divided {
                 const int32_t remainder = sum - quotient * size;
                 r[C::part_of(row, c)][C::lane_of(row, c)] = static_cast<uint16_t>(remainder ^ blur_remainder_bias);
             }
-        halves q_low, q_high;
-        memcpy(&q_low, q[0], sizeof(q_low));
-        memcpy(&q_high, q[1], sizeof(q_high));
         memcpy(&r_low, r[0], sizeof(r_low));
         memcpy(&r_high, r[1], sizeof(r_high));
 #if PIXEL_WIDE_LEVELS
-        this->q = C::narrow(q_low, q_high);
+        halves low, high;
+        memcpy(&low, q[0], sizeof(low));
+        memcpy(&high, q[1], sizeof(high));
+        this->q = C::narrow(low, high);
 #else
-        this->q_low = q_low;
-        this->q_high = q_high;
+        memcpy(&q_low, q[0], sizeof(q_low));
+        memcpy(&q_high, q[1], sizeof(q_high));
 #endif
     }
 
@@ -304,7 +305,7 @@ struct horizontalblur_divided {
         const shorts low = blur_divided_remainder<shorts, signer>(r_low, C::template difference<0>(add, sub), d);
         const shorts high = blur_divided_remainder<shorts, signer>(r_high, C::template difference<1>(add, sub), d);
         signed_octets moved;
-        if constexpr (isa::byte_clamp || isa::psign)
+        if constexpr (isa::byte_clamp)
             moved = signer::clamp_bytes((signed_octets)C::V::pack_signed((halves)low, (halves)high));
         else
             moved = (signed_octets)C::V::pack_signed((halves)signer::clamp(low), (halves)signer::clamp(high));
