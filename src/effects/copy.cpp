@@ -53,26 +53,30 @@ struct copy_area {
 // The composites in vectors of the level's width (pixel_vector). A channel times a weight up to
 // 257 fits a 16-bit lane, so one 16-bit multiply serves each channel, where a word-wide multiply
 // (twice the cost) serves only two.
-template <int bytes>
+template <int bytes, bool shuffles>
 struct copy_lanes : pixel_vector<bytes> {
     typedef typename pixel_vector<bytes>::words words;
     typedef typename pixel_vector<bytes>::halves halves;
 
-    // The alpha byte of each pixel in both of its lanes. AVX2 and AVX-512 take one byte
-    // shuffle: byte i of the result is the pixel's alpha (byte 3 of its word, counted within
-    // the shuffle's 16-byte block) where i is even, zero (index 0x80) where it is odd. The
-    // 16-byte vectors also serve plain x86-64, which has no byte shuffle: they shift.
+    // The alpha byte of each pixel in both of its lanes. Where the level has a byte shuffle it
+    // takes one: byte i of the result is the pixel's alpha (byte 3 of its word, counted within
+    // the shuffle's 16-byte block) where i is even, zero (index 0x80) where it is odd. Plain
+    // x86-64 has none: it shifts, which takes three instructions.
     template <size_t... i>
     static inline __attribute__((always_inline)) halves alpha_lanes(const words &s, std::index_sequence<i...>)
     {
 #if PIXEL_WIDE_LEVELS
-        if constexpr (bytes > pixel_narrow_bytes) {
-            typedef std::conditional_t<bytes == pixel_avx512_bytes, pixel_chars64, pixel_chars32> chars;
+        if constexpr (shuffles) {
+            typedef std::conditional_t<bytes == pixel_avx512_bytes, pixel_chars64,
+                                       std::conditional_t<bytes == pixel_avx2_bytes, pixel_chars32, pixel_chars16>>
+                chars;
             constexpr chars index = {static_cast<char>(i % 2 ? 0x80 : (i / 4 * 4 + 3) % 16)...};
             if constexpr (bytes == pixel_avx512_bytes)
                 return (halves)__builtin_ia32_pshufb512_mask((chars)s, index, chars{}, ~0ull);
-            else
+            else if constexpr (bytes == pixel_avx2_bytes)
                 return (halves)__builtin_ia32_pshufb256((chars)s, index);
+            else
+                return (halves)__builtin_ia32_pshufb128((chars)s, index);
         }
 #endif
         const words a = s >> 24;
@@ -96,9 +100,9 @@ struct copy_lanes : pixel_vector<bytes> {
 };
 
 // The composites, one pixel at a time and a vector at a time.
-template <int bytes>
-struct copy_blend_op : copy_lanes<bytes> {
-    typedef copy_lanes<bytes> L;
+template <int bytes, bool shuffles>
+struct copy_blend_op : copy_lanes<bytes, shuffles> {
+    typedef copy_lanes<bytes, shuffles> L;
     static inline uint32_t pixel(uint32_t s, uint32_t d, uint32_t alpha1) { return copy_blend(s, d, alpha1); }
     static inline __attribute__((always_inline)) typename L::words lanes(const typename L::words &s,
                                                                        const typename L::words &d, uint32_t alpha1)
@@ -109,9 +113,9 @@ struct copy_blend_op : copy_lanes<bytes> {
     }
 };
 
-template <int bytes>
-struct copy_add_op : copy_lanes<bytes> {
-    typedef copy_lanes<bytes> L;
+template <int bytes, bool shuffles>
+struct copy_add_op : copy_lanes<bytes, shuffles> {
+    typedef copy_lanes<bytes, shuffles> L;
     static inline uint32_t pixel(uint32_t s, uint32_t d, uint32_t alpha1) { return copy_add(s, d, alpha1); }
     static inline __attribute__((always_inline)) typename L::words lanes(const typename L::words &s,
                                                                        const typename L::words &d, uint32_t alpha1)
@@ -120,9 +124,9 @@ struct copy_add_op : copy_lanes<bytes> {
     }
 };
 
-template <int bytes>
-struct copy_replace_op : copy_lanes<bytes> {
-    typedef copy_lanes<bytes> L;
+template <int bytes, bool shuffles>
+struct copy_replace_op : copy_lanes<bytes, shuffles> {
+    typedef copy_lanes<bytes, shuffles> L;
     static inline uint32_t pixel(uint32_t s, uint32_t, uint32_t alpha1) { return copy_replace(s, alpha1); }
     static inline __attribute__((always_inline)) typename L::words lanes(const typename L::words &s,
                                                                        const typename L::words &, uint32_t alpha1)
@@ -135,9 +139,9 @@ struct copy_replace_op : copy_lanes<bytes> {
 // pixel at a time would do it. Where a source row starts fewer pixels than a vector behind its
 // destination row in the same buffer, a pixel reads what the same row has just written: such a
 // row goes one pixel at a time.
-template <template <int> class op>
+template <template <int, bool> class op>
 struct copy_composite {
-    template <int bytes>
+    template <int bytes, bool shuffles>
     struct body {
         // Full alpha (alpha1 = 256) takes its own loops, whose weights skip a multiply. Kept
         // apart from the others' loops, neither set holds the other's constants in registers:
@@ -151,7 +155,7 @@ struct copy_composite {
         }
         static inline __attribute__((always_inline)) void rows(const copy_area &a, uint32_t alpha1)
         {
-            typedef op<bytes> O;
+            typedef op<bytes, shuffles> O;
             const size_t row_bytes = static_cast<size_t>(a.width) * sizeof(uint32_t);
             const bool fetch = a.srcstride != a.width;
             for (int64_t j = 0; j < a.height; j++) {
@@ -232,11 +236,11 @@ static void copy_unscaled(const copy_data *d)
     switch (d->mode) {
     case copy_mode_blend:
         if (alpha != 0)
-            pixel_vector_call<copy_composite<copy_blend_op>::body>(area, alpha1);
+            pixel_shuffle_call<copy_composite<copy_blend_op>::body>(area, alpha1);
         break;
     case copy_mode_add:
         if (alpha != 0)
-            pixel_vector_call<copy_composite<copy_add_op>::body>(area, alpha1);
+            pixel_shuffle_call<copy_composite<copy_add_op>::body>(area, alpha1);
         break;
     case copy_mode_replace:
         if (alpha == 0) {
@@ -250,7 +254,7 @@ static void copy_unscaled(const copy_data *d)
         } else if (alpha == 255) {
             copy_verbatim_area(area);
         } else {
-            pixel_vector_call<copy_composite<copy_replace_op>::body>(area, alpha1);
+            pixel_shuffle_call<copy_composite<copy_replace_op>::body>(area, alpha1);
         }
         break;
     default:

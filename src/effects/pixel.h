@@ -129,22 +129,35 @@ constexpr int pixel_narrow_bytes = 16;
 constexpr int pixel_avx2_bytes = 32;
 constexpr int pixel_avx512_bytes = 64;
 
-template <template <int> class body, typename F = decltype(&body<pixel_narrow_bytes>::run)>
-struct pixel_vector_versions;
+// Bodies that use SSSE3's byte shuffle (pshufb) where the level has it are templates over the
+// width and whether it does, body<bytes, shuffles>::run: shuffles is false for the plain
+// version alone, which serves every x86-64 CPU (SSE2), and true for SSE4 and above.
+template <template <int, bool> class body, typename F = decltype(&body<pixel_narrow_bytes, false>::run)>
+struct pixel_shuffle_versions;
 
-template <template <int> class body, typename R, typename... A>
-struct pixel_vector_versions<body, R (*)(A...)> {
+template <template <int, bool> class body, typename R, typename... A>
+struct pixel_shuffle_versions<body, R (*)(A...)> {
     typedef R (*version)(A...);
-    static R plain(A... a) { return body<pixel_narrow_bytes>::run(a...); }
+    static R plain(A... a) { return body<pixel_narrow_bytes, false>::run(a...); }
 #if PIXEL_WIDE_LEVELS
-    static PIXEL_TARGET_SSE4 R sse4(A... a) { return body<pixel_narrow_bytes>::run(a...); }
-    static PIXEL_TARGET_AVX2 R avx2(A... a) { return body<pixel_avx2_bytes>::run(a...); }
-    static PIXEL_TARGET_AVX512 R avx512(A... a) { return body<pixel_avx512_bytes>::run(a...); }
+    static PIXEL_TARGET_SSE4 R sse4(A... a) { return body<pixel_narrow_bytes, true>::run(a...); }
+    static PIXEL_TARGET_AVX2 R avx2(A... a) { return body<pixel_avx2_bytes, true>::run(a...); }
+    static PIXEL_TARGET_AVX512 R avx512(A... a) { return body<pixel_avx512_bytes, true>::run(a...); }
     static constexpr version table[pixel_levels] = {plain, sse4, avx2, avx512};
 #else
     static constexpr version table[pixel_levels] = {plain, plain, plain, plain};
 #endif
 };
+
+// A body over the width alone, seen as one over the width and the shuffle.
+template <template <int> class body>
+struct pixel_width_only {
+    template <int bytes, bool>
+    struct with : body<bytes> {};
+};
+
+template <template <int> class body>
+using pixel_vector_versions = pixel_shuffle_versions<pixel_width_only<body>::template with>;
 
 // Vectors of one level's width. The same bytes are seen as words (a pixel each), as 16-bit
 // lanes (two to a pixel: blue and green in the low one, red and alpha in the high one) or as
@@ -326,4 +339,9 @@ template <template <int> class body, typename... A>
 static inline auto pixel_vector_call(A &&...a)
 {
     return pixel_vector_versions<body>::table[pixel_level_current](std::forward<A>(a)...);
+}
+template <template <int, bool> class body, typename... A>
+static inline auto pixel_shuffle_call(A &&...a)
+{
+    return pixel_shuffle_versions<body>::table[pixel_level_current](std::forward<A>(a)...);
 }
