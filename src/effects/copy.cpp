@@ -9,6 +9,9 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 // alpha + 1 at the full alpha of 255.
 constexpr uint32_t copy_full_alpha1 = 256;
@@ -58,13 +61,20 @@ struct copy_lanes : pixel_vector<bytes> {
     typedef typename pixel_vector<bytes>::words words;
     typedef typename pixel_vector<bytes>::halves halves;
 
-    // The alpha byte of each pixel in both of its lanes. Where the level has a byte shuffle it
-    // takes one: byte i of the result is the pixel's alpha (byte 3 of its word, counted within
-    // the shuffle's 16-byte block) where i is even, zero (index 0x80) where it is odd. Plain
-    // x86-64 has none: it shifts, which takes three instructions.
+    // The alpha byte of each pixel in both of its lanes. Where the level has a byte shuffle
+    // (SSE4 and above, the page) it takes one: byte i of the result is the pixel's alpha (byte 3
+    // of its word, counted within the shuffle's 16-byte block) where i is even, zero (index
+    // 0x80) where it is odd. Plain x86-64 and ARM shift, which takes three instructions.
     template <size_t... i>
     static inline __attribute__((always_inline)) halves alpha_lanes(const words &s, std::index_sequence<i...>)
     {
+#if defined(__wasm_simd128__)
+        // A swizzle by constant indexes, which the engines compile to one pshufb on x86.
+        static_assert(bytes == pixel_narrow_bytes, "one WebAssembly vector");
+        typedef int8_t chars __attribute__((vector_size(16)));
+        constexpr chars index = {static_cast<int8_t>(i % 2 ? 0x80 : (i / 4 * 4 + 3) % 16)...};
+        return (halves)wasm_i8x16_swizzle((v128_t)s, (v128_t)index);
+#else
 #if PIXEL_WIDE_LEVELS
         if constexpr (shuffles) {
             typedef std::conditional_t<bytes == pixel_avx512_bytes, pixel_chars64,
@@ -81,6 +91,7 @@ struct copy_lanes : pixel_vector<bytes> {
 #endif
         const words a = s >> 24;
         return (halves)(a | a << 16);
+#endif
     }
     // copy_weight of each pixel, in both of its lanes. (alpha byte + 1) * alpha1 exceeds 16
     // bits only for alpha1 = 256, where the weight is the alpha byte + 1 itself. Below it, x86
