@@ -64,7 +64,8 @@ struct copy_lanes : pixel_vector<bytes> {
     // The alpha byte of each pixel in both of its lanes. Where the level has a byte shuffle
     // (SSE4 and above, the page) it takes one: byte i of the result is the pixel's alpha (byte 3
     // of its word, counted within the shuffle's 16-byte block) where i is even, zero (index
-    // 0x80) where it is odd. Plain x86-64 and ARM shift, which takes three instructions.
+    // 0x80) where it is odd. Elsewhere (plain x86-64, ARM, the instrumented builds) it shifts,
+    // which takes three instructions.
     template <size_t... i>
     static inline __attribute__((always_inline)) halves alpha_lanes(const words &s, std::index_sequence<i...>)
     {
