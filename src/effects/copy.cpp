@@ -56,7 +56,7 @@ struct copy_area {
 // The composites in vectors of the level's width (pixel_vector). A channel times a weight up to
 // 257 fits a 16-bit lane, so one 16-bit multiply serves each channel, where a word-wide multiply
 // (twice the cost) serves only two.
-template <int bytes, bool shuffles>
+template <int bytes, bool ssse3>
 struct copy_lanes : pixel_vector<bytes> {
     typedef typename pixel_vector<bytes>::words words;
     typedef typename pixel_vector<bytes>::halves halves;
@@ -77,7 +77,7 @@ struct copy_lanes : pixel_vector<bytes> {
         return (halves)wasm_i8x16_swizzle((v128_t)s, (v128_t)index);
 #else
 #if PIXEL_WIDE_LEVELS
-        if constexpr (shuffles) {
+        if constexpr (ssse3) {
             typedef std::conditional_t<bytes == pixel_avx512_bytes, pixel_chars64,
                                        std::conditional_t<bytes == pixel_avx2_bytes, pixel_chars32, pixel_chars16>>
                 chars;
@@ -112,9 +112,9 @@ struct copy_lanes : pixel_vector<bytes> {
 };
 
 // The composites, one pixel at a time and a vector at a time.
-template <int bytes, bool shuffles>
-struct copy_blend_op : copy_lanes<bytes, shuffles> {
-    typedef copy_lanes<bytes, shuffles> L;
+template <int bytes, bool ssse3>
+struct copy_blend_op : copy_lanes<bytes, ssse3> {
+    typedef copy_lanes<bytes, ssse3> L;
     static inline uint32_t pixel(uint32_t s, uint32_t d, uint32_t alpha1) { return copy_blend(s, d, alpha1); }
     static inline __attribute__((always_inline)) typename L::words lanes(const typename L::words &s,
                                                                        const typename L::words &d, uint32_t alpha1)
@@ -125,9 +125,9 @@ struct copy_blend_op : copy_lanes<bytes, shuffles> {
     }
 };
 
-template <int bytes, bool shuffles>
-struct copy_add_op : copy_lanes<bytes, shuffles> {
-    typedef copy_lanes<bytes, shuffles> L;
+template <int bytes, bool ssse3>
+struct copy_add_op : copy_lanes<bytes, ssse3> {
+    typedef copy_lanes<bytes, ssse3> L;
     static inline uint32_t pixel(uint32_t s, uint32_t d, uint32_t alpha1) { return copy_add(s, d, alpha1); }
     static inline __attribute__((always_inline)) typename L::words lanes(const typename L::words &s,
                                                                        const typename L::words &d, uint32_t alpha1)
@@ -136,9 +136,9 @@ struct copy_add_op : copy_lanes<bytes, shuffles> {
     }
 };
 
-template <int bytes, bool shuffles>
-struct copy_replace_op : copy_lanes<bytes, shuffles> {
-    typedef copy_lanes<bytes, shuffles> L;
+template <int bytes, bool ssse3>
+struct copy_replace_op : copy_lanes<bytes, ssse3> {
+    typedef copy_lanes<bytes, ssse3> L;
     static inline uint32_t pixel(uint32_t s, uint32_t, uint32_t alpha1) { return copy_replace(s, alpha1); }
     static inline __attribute__((always_inline)) typename L::words lanes(const typename L::words &s,
                                                                        const typename L::words &, uint32_t alpha1)
@@ -153,7 +153,7 @@ struct copy_replace_op : copy_lanes<bytes, shuffles> {
 // row goes one pixel at a time.
 template <template <int, bool> class op>
 struct copy_composite {
-    template <int bytes, bool shuffles>
+    template <int bytes, bool ssse3>
     struct body {
         // Full alpha (alpha1 = 256) takes its own loops, whose weights skip a multiply. Kept
         // apart from the others' loops, neither set holds the other's constants in registers:
@@ -167,7 +167,7 @@ struct copy_composite {
         }
         static inline __attribute__((always_inline)) void rows(const copy_area &a, uint32_t alpha1)
         {
-            typedef op<bytes, shuffles> O;
+            typedef op<bytes, ssse3> O;
             const size_t row_bytes = static_cast<size_t>(a.width) * sizeof(uint32_t);
             const bool fetch = a.srcstride != a.width;
             for (int64_t j = 0; j < a.height; j++) {
@@ -248,11 +248,11 @@ static void copy_unscaled(const copy_data *d)
     switch (d->mode) {
     case copy_mode_blend:
         if (alpha != 0)
-            pixel_shuffle_call<copy_composite<copy_blend_op>::body>(area, alpha1);
+            pixel_ssse3_call<copy_composite<copy_blend_op>::body>(area, alpha1);
         break;
     case copy_mode_add:
         if (alpha != 0)
-            pixel_shuffle_call<copy_composite<copy_add_op>::body>(area, alpha1);
+            pixel_ssse3_call<copy_composite<copy_add_op>::body>(area, alpha1);
         break;
     case copy_mode_replace:
         if (alpha == 0) {
@@ -266,7 +266,7 @@ static void copy_unscaled(const copy_data *d)
         } else if (alpha == 255) {
             copy_verbatim_area(area);
         } else {
-            pixel_shuffle_call<copy_composite<copy_replace_op>::body>(area, alpha1);
+            pixel_ssse3_call<copy_composite<copy_replace_op>::body>(area, alpha1);
         }
         break;
     default:

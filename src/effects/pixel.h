@@ -129,14 +129,15 @@ constexpr int pixel_narrow_bytes = 16;
 constexpr int pixel_avx2_bytes = 32;
 constexpr int pixel_avx512_bytes = 64;
 
-// Bodies that use SSSE3's byte shuffle (pshufb) where the level has it are templates over the
-// width and whether it does, body<bytes, shuffles>::run: shuffles is false for the plain
-// version alone, which serves every x86-64 CPU (SSE2), and true for SSE4 and above.
+// Bodies that use SSSE3's instructions (the byte shuffle pshufb, psignw) where the level has
+// them are templates over the width and whether it does, body<bytes, ssse3>::run: ssse3 is
+// false for the plain version alone, which serves every x86-64 CPU (SSE2), and true for SSE4
+// and above (AVX-512 has no psignw at its width).
 template <template <int, bool> class body, typename F = decltype(&body<pixel_narrow_bytes, false>::run)>
-struct pixel_shuffle_versions;
+struct pixel_ssse3_versions;
 
 template <template <int, bool> class body, typename R, typename... A>
-struct pixel_shuffle_versions<body, R (*)(A...)> {
+struct pixel_ssse3_versions<body, R (*)(A...)> {
     typedef R (*version)(A...);
     static R plain(A... a) { return body<pixel_narrow_bytes, false>::run(a...); }
 #if PIXEL_WIDE_LEVELS
@@ -149,7 +150,7 @@ struct pixel_shuffle_versions<body, R (*)(A...)> {
 #endif
 };
 
-// A body over the width alone, seen as one over the width and the shuffle.
+// A body over the width alone, seen as one over the width and SSSE3.
 template <template <int> class body>
 struct pixel_width_only {
     template <int bytes, bool>
@@ -157,7 +158,7 @@ struct pixel_width_only {
 };
 
 template <template <int> class body>
-using pixel_vector_versions = pixel_shuffle_versions<pixel_width_only<body>::template with>;
+using pixel_vector_versions = pixel_ssse3_versions<pixel_width_only<body>::template with>;
 
 // Vectors of one level's width. The same bytes are seen as words (a pixel each), as 16-bit
 // lanes (two to a pixel: blue and green in the low one, red and alpha in the high one) or as
@@ -341,7 +342,7 @@ static inline auto pixel_vector_call(A &&...a)
     return pixel_vector_versions<body>::table[pixel_level_current](std::forward<A>(a)...);
 }
 template <template <int, bool> class body, typename... A>
-static inline auto pixel_shuffle_call(A &&...a)
+static inline auto pixel_ssse3_call(A &&...a)
 {
-    return pixel_shuffle_versions<body>::table[pixel_level_current](std::forward<A>(a)...);
+    return pixel_ssse3_versions<body>::table[pixel_level_current](std::forward<A>(a)...);
 }

@@ -196,7 +196,7 @@ PIXEL_BODY void verticalblur_add_packed(uint16_t *sums, const uint8_t *row, size
 
 // The step for sizes above blur_max_packed_size, whose sums outgrow 16 bits: quotients and
 // remainders (blur.h), the quotients being the previous row of averages.
-template <int bytes>
+template <int bytes, bool ssse3>
 struct verticalblur_step_divided {
     static inline __attribute__((always_inline)) void run(const uint8_t *quotients, uint16_t *remainders,
                                                           const uint8_t *add, const uint8_t *sub, uint8_t *out,
@@ -204,10 +204,10 @@ struct verticalblur_step_divided {
     {
         size_t j = 0;
 #if PIXEL_WIDE_LEVELS
-        // At AVX2, written out in vectors with psignw (blur_divided_step_lanes). The other
-        // widths lack it (the 16-byte one serves the plain level too), and there the loop
-        // below, as GCC vectorizes it, measured as fast or faster than the same by masks.
-        if constexpr (bytes == pixel_avx2_bytes) {
+        // At SSE4 and AVX2, written out in vectors with psignw (blur_divided_step_lanes).
+        // Plain x86-64 and AVX-512 lack it, and there the loop below, as GCC vectorizes it,
+        // measured as fast or faster than the same by masks.
+        if constexpr (ssse3 && bytes != pixel_avx512_bytes) {
             typedef verticalblur_lanes<bytes> L;
             typedef typename L::halves halves;
             typedef int16_t shorts __attribute__((vector_size(bytes)));
@@ -405,8 +405,8 @@ void verticalblur_run(void *data, int32_t)
             const uint8_t *add = y == 0 ? row(0) : row(y + after);
             const uint8_t *sub = y == 0 ? row(0) : row(y - before - 1);
             ask(y + after);
-            pixel_vector_call<verticalblur_step_divided>(y == 0 ? first : out - n, remainders, add, sub, out, n,
-                                                         static_cast<uint16_t>(size));
+            pixel_ssse3_call<verticalblur_step_divided>(y == 0 ? first : out - n, remainders, add, sub, out, n,
+                                                        static_cast<uint16_t>(size));
         }
     } else {
         pixel_call<verticalblur_start>(sums, row(0), n, static_cast<float>(before + 1));
