@@ -629,39 +629,19 @@ BLUR_INLINE void horizontalblur_all(const blur_data *d)
     pixel_lines_free(line);
 }
 
-// Each level groups as many rows as its vector registers hold words: four in SSE's 128 bits,
-// eight at AVX2 and sixteen at AVX-512. Wider groups split badly into narrower registers.
-constexpr int32_t blur_narrow_rows = 4; // rows side by side at the SSE levels
-
-static void horizontalblur_plain(const blur_data *d)
-{
-    horizontalblur_all<blur_narrow_rows, horizontalblur_isa<false, false, false>>(d);
-}
-
-#if PIXEL_WIDE_LEVELS
-static PIXEL_TARGET_SSE4 void horizontalblur_sse4(const blur_data *d)
-{
-    horizontalblur_all<blur_narrow_rows, horizontalblur_isa<false, true, true>>(d);
-}
-
-static PIXEL_TARGET_AVX2 void horizontalblur_avx2(const blur_data *d)
-{
-    horizontalblur_all<blur_block, horizontalblur_isa<true, true, true>>(d);
-}
-
-constexpr int32_t blur_wide_rows = 16; // rows side by side at the AVX-512 level
-
-static PIXEL_TARGET_AVX512 void horizontalblur_avx512(const blur_data *d)
-{
-    horizontalblur_all<blur_wide_rows, horizontalblur_isa<true, false, true>>(d);
-}
-
-static void (*const horizontalblur_versions[pixel_levels])(const blur_data *) = {
-    horizontalblur_plain, horizontalblur_sse4, horizontalblur_avx2, horizontalblur_avx512};
-#else
-static void (*const horizontalblur_versions[pixel_levels])(const blur_data *) = {
-    horizontalblur_plain, horizontalblur_plain, horizontalblur_plain, horizontalblur_plain};
-#endif
+// The whole buffer at one level (pixel_ssse3_versions). Each level groups as many rows as its
+// vector registers hold words: four in SSE's 128 bits, eight at AVX2 and sixteen at AVX-512;
+// wider groups split badly into narrower registers. The wide levels have pmaddubsw, SSSE3
+// brings psignw and psignb (not at AVX-512's width) and with them the byte clamp.
+template <int bytes, bool ssse3>
+struct horizontalblur_level {
+    static inline __attribute__((always_inline)) void run(const blur_data *d)
+    {
+        constexpr bool wide = bytes > pixel_narrow_bytes;
+        constexpr bool psign = ssse3 && bytes != pixel_avx512_bytes;
+        horizontalblur_all<bytes / sizeof(uint32_t), horizontalblur_isa<wide, psign, ssse3>>(d);
+    }
+};
 
 void horizontalblur_new(effect *e)
 {
@@ -682,7 +662,7 @@ void horizontalblur_run(void *data, int32_t)
     }
     if (w <= 0 || h <= 0)
         return;
-    horizontalblur_versions[pixel_level_current](d);
+    pixel_ssse3_call<horizontalblur_level>(d);
 }
 
 void horizontalblur_free(effect *e)
